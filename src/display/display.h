@@ -1,0 +1,31 @@
+#pragma once
+
+// The Hercules display: the ImageBuffer, the card's text and graphics modes,
+// the halftone renderer that fills the buffer and the view that pans over it.
+
+#include <cstdint>
+
+// The ImageBuffer: 800x600 one-bit pixels in a DOS block, 600 rows of 100
+// bytes, the most significant bit leftmost, a set bit lit.
+inline constexpr uint16_t kImageBufferParagraphs = 3751;
+inline constexpr uint16_t kImageBufferBytes = 60000;
+
+uint16_t AllocImageBuffer();  // 0, or DOS's error code
+void FreeImageBuffer();
+
+void GraphicsModeOn();
+void TextModeOn();
+
+// The hand-over from the decoder to the renderer.
+using RenderFlags = uint8_t;
+inline constexpr RenderFlags kInterlaced = 0x01;
+inline constexpr RenderFlags kNoZoomX = 0x02;
+inline constexpr RenderFlags kNoZoomY = 0x04;
+
+using PixelSink = void (*)(const uint8_t* indices, uint16_t count);
+
+void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8_t* greyLevels);
+PixelSink GetPixelSink();
+
+// Shows the rendered buffer on the graphics page and pans until Esc.
+void ViewImage();

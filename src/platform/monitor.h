@@ -1,0 +1,56 @@
+#pragma once
+
+// What the monitor shows: the card's scan-out, derived from its registers and
+// its memory. Frontends turn it into terminal output, pixels or a record.
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+struct TextCell {
+  uint8_t character;  // code page 437
+  uint8_t attribute;  // the PC attribute byte
+  friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+struct TextPicture {
+  static constexpr int kMaxColumns = 80;
+  static constexpr int kMaxRows = 25;
+  uint8_t columns = 80;
+  uint8_t rows = 25;
+  std::array<TextCell, kMaxColumns * kMaxRows> cells{};  // row-major, `columns` cells a row
+  bool blinkEnabled = true;  // mode control bit 5: attribute bit 7 blinks
+  bool cursorVisible = false;
+  uint8_t cursorRow = 0;     // 0-based
+  uint8_t cursorColumn = 0;  // 0-based
+  uint8_t cursorFirstLine = 0;
+  uint8_t cursorLastLine = 0;
+  friend bool operator==(const TextPicture&, const TextPicture&) = default;
+};
+
+struct GraphicsPicture {
+  static constexpr int kMaxWidth = 720;
+  static constexpr int kMaxHeight = 348;
+  static constexpr int kMaxBytesPerRow = kMaxWidth / 8;
+  uint16_t width = kMaxWidth;
+  uint16_t height = kMaxHeight;
+  // Row-major, kMaxBytesPerRow bytes a row whatever the width, the most
+  // significant bit leftmost, a set bit lit.
+  std::array<uint8_t, kMaxBytesPerRow * kMaxHeight> bits{};
+  friend bool operator==(const GraphicsPicture&, const GraphicsPicture&) = default;
+};
+
+enum class PictureKind : uint8_t {
+  kDark,      // video off
+  kText,
+  kGraphics,
+};
+
+struct MonitorPicture {
+  PictureKind kind = PictureKind::kDark;
+  TextPicture text;          // meaningful when kind is kText
+  GraphicsPicture graphics;  // meaningful when kind is kGraphics
+};
+
+}  // namespace pc

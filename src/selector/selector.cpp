@@ -1,0 +1,1 @@
+#include "selector/selector.h"
