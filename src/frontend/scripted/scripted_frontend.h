@@ -1,0 +1,67 @@
+#pragma once
+
+// The scripted frontend: keys come from a script, and every frame shown,
+// every tone and every delay is recorded, so that a test can run the whole
+// program and look at what a person would have seen and heard.
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/monitor.h"
+
+namespace pc {
+
+struct ToneEvent {
+  uint32_t hertz;  // 0: the tone stopped
+  uint64_t atMilliseconds;
+};
+
+class ScriptedFrontend : public Frontend {
+ public:
+  // Queues a keystroke. It is typed at the first wait point after the keys
+  // before it were typed, once `pollsFirst` key polls have passed without
+  // it (a key read with an empty buffer types it at once).
+  void Type(uint16_t keystroke, int pollsFirst = 0);
+  void Type(std::initializer_list<uint16_t> keystrokes);
+  // Ordinary keys for the characters: letters, digits, punctuation, blank,
+  // '\r' Enter, '\x1b' Esc.
+  void TypeText(std::string_view characters);
+  std::size_t KeysLeft() const;
+
+  // Frames in the order shown; a frame is recorded whenever the monitor
+  // shows something other than the frame before.
+  const std::vector<MonitorPicture>& frames() const;
+  const std::vector<ToneEvent>& tones() const;
+  const std::vector<uint16_t>& delays() const;
+  // Time as the program has spent it: delays and frame waits.
+  uint64_t milliseconds() const;
+  uint64_t polls() const;
+
+  void AwaitKey(Machine& machine) override;  // throws RunAborted when the script is out of keys
+  void PollKey(Machine& machine) override;   // throws RunAborted after a long run of polls with no key left
+  void Delay(Machine& machine, uint16_t milliseconds) override;
+  void ToneOn(Machine& machine, uint32_t hertz) override;
+  void ToneOff(Machine& machine) override;
+
+ private:
+  struct ScriptedKey {
+    uint16_t keystroke;
+    int pollsFirst;
+  };
+  void Present(Machine& machine);
+
+  std::deque<ScriptedKey> script_;
+  int pollsWaited_ = 0;
+  std::vector<MonitorPicture> frames_;
+  std::vector<ToneEvent> tones_;
+  std::vector<uint16_t> delays_;
+  uint64_t milliseconds_ = 0;
+  uint64_t polls_ = 0;
+  uint64_t idlePolls_ = 0;
+};
+
+}  // namespace pc
