@@ -70,10 +70,17 @@ class Text {
 
   // Byte by byte as unsigned character codes; on an equal common part the
   // shorter text is the smaller.
-  friend constexpr std::strong_ordering operator<=>(const Text& a, const Text& b) {
+  template <std::size_t Other>
+  friend constexpr std::strong_ordering operator<=>(const Text& a, const Text<Other>& b) {
     return Compare(a.View(), b.View());
   }
-  friend constexpr bool operator==(const Text& a, const Text& b) { return a.View() == b.View(); }
+  friend constexpr std::strong_ordering operator<=>(const Text& a, std::string_view b) {
+    return Compare(a.View(), b);
+  }
+  template <std::size_t Other>
+  friend constexpr bool operator==(const Text& a, const Text<Other>& b) {
+    return a.View() == b.View();
+  }
   friend constexpr bool operator==(const Text& a, std::string_view b) { return a.View() == b; }
 
   static constexpr std::strong_ordering Compare(std::string_view a, std::string_view b) {
