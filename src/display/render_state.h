@@ -10,11 +10,28 @@
 // The segment of the ImageBuffer block that AllocImageBuffer obtained.
 uint16_t ImageBufferSegment();
 
+// Reset by RenderBegin, kept between calls of the pixel sink and until the
+// next RenderBegin. Counters are 16-bit unsigned.
 struct RenderState {
-  uint16_t Width = 0;  // source pixels, from the image descriptor
+  uint16_t Width = 0;  // source pixels, from the image descriptor: at most 800x600
   uint16_t Height = 0;
   uint16_t ZoomX = 1;  // 1 or 2: each source pixel fills ZoomX x ZoomY buffer pixels
   uint16_t ZoomY = 1;
+  uint8_t GreyTable[256] = {};     // colour index -> grey level 0..16, the image's GreyMap half
+  uint8_t ColumnMask = 7;          // source pixels per output byte, minus one: 7, or 3 at ZoomX 2
+  const uint8_t* Masks = nullptr;  // the half of PixelMask chosen for ZoomX
+  bool Interlaced = false;
+  uint8_t Pass = 0;         // interlace pass, 0 to 3
+  uint16_t Column = 0;      // source column of the next pixel
+  uint16_t Row = 0;         // source row the next pixel belongs to
+  uint16_t ByteColumn = 0;  // byte of the output row to store next
+  uint16_t RowOffset = 0;   // ImageBuffer offset of the first output row of Row: Row x 100 x ZoomY
+  uint8_t Upper = 0;        // the output bytes being built; Lower only when rows are doubled
+  uint8_t Lower = 0;
+  // Every row of the image has had its pixels: later ones lie outside it and
+  // are dropped. Set from the start for an image of width or height 0, which
+  // renders nothing.
+  bool Complete = true;
 };
 
 // The render state as the last RenderBegin set it.

@@ -1,0 +1,57 @@
+// The buffered input: one DOS read per 16384 bytes, and the load status that
+// whichever step fails writes.
+
+#include "gif/input.h"
+
+#include "gif/gif.h"
+#include "platform/dos.h"
+
+InputState DecoderInput;
+
+namespace {
+int16_t LoadStatus = 0;
+}  // namespace
+
+void OpenInput(const Text<255>& path) {
+  char name[Text<255>::kCapacity + 1];
+  for (std::size_t i = 0; i < path.Length(); ++i) name[i] = path[i];
+  name[path.Length()] = '\0';
+  LoadStatus = static_cast<int16_t>(dos::Open(name, dos::kReadOnlyAccess, DecoderInput.Handle));
+  DecoderInput.FillCount = 0;
+  DecoderInput.Position = 0;
+}
+
+void CloseInput() {
+  uint16_t error = dos::Close(DecoderInput.Handle);
+  if (error != dos::kOk) LoadStatus = static_cast<int16_t>(error);
+}
+
+bool RefillReadBuffer() {
+  uint16_t delivered = 0;
+  uint16_t error =
+      dos::Read(DecoderInput.Handle, DecoderInput.ReadBuffer, kReadBufferSize, delivered);
+  DecoderInput.Position = 0;
+  if (error == dos::kOk && delivered > 0) {
+    DecoderInput.FillCount = delivered;
+    return true;
+  }
+  // Nothing came: the buffer counts as full, so the next reads give its
+  // earlier contents, and every caller stops on the status.
+  DecoderInput.FillCount = kReadBufferSize;
+  LoadStatus = error != dos::kOk ? static_cast<int16_t>(error) : kLoadTruncated;
+  return false;
+}
+
+uint16_t ReadByte() {
+  if (DecoderInput.Position >= DecoderInput.FillCount && !RefillReadBuffer()) return 0;
+  return DecoderInput.ReadBuffer[DecoderInput.Position++];
+}
+
+uint16_t ReadWord() {
+  uint16_t low = ReadByte();
+  return static_cast<uint16_t>(low | ReadByte() << 8);
+}
+
+void SetLoadStatus(int16_t value) { LoadStatus = value; }
+
+int16_t GetLoadStatus() { return LoadStatus; }

@@ -1,0 +1,42 @@
+#pragma once
+
+// The decoder's buffered input and its load status. The stream parser and the
+// LZW decoder take bytes from the one buffer and position, so the parser goes
+// on exactly after the last byte the decoder took.
+
+#include <cstdint>
+
+#include "base/text.h"
+
+inline constexpr uint16_t kReadBufferSize = 16384;
+
+// The reader's state. The LZW decoder repeats ReadByte's fetch in its own
+// loop: while Position < FillCount, take ReadBuffer[Position++]; otherwise
+// RefillReadBuffer.
+struct InputState {
+  uint16_t Handle;
+  uint16_t FillCount;  // valid bytes in ReadBuffer
+  uint16_t Position;   // the next byte to deliver
+  uint8_t ReadBuffer[kReadBufferSize];
+};
+extern InputState DecoderInput;
+
+// Opens the file for reading. LoadStatus becomes 0, or DOS's error code when
+// the open is refused; the buffer starts empty.
+void OpenInput(const Text<255>& path);
+// Closes the file; a DOS error replaces LoadStatus.
+void CloseInput();
+
+// The next byte of the file, 0 to 255. At the end of the file it returns 0
+// with LoadStatus -3, and the buffer counts as full of its earlier contents.
+uint16_t ReadByte();
+// Two bytes, the low one first.
+uint16_t ReadWord();
+
+// One DOS read of a whole buffer from the start of ReadBuffer. False when it
+// delivered nothing: LoadStatus is then -3 at the end of the file (or DOS's
+// error code for a failed read), FillCount is the whole buffer and Position 0.
+bool RefillReadBuffer();
+
+void SetLoadStatus(int16_t value);
+int16_t GetLoadStatus();
