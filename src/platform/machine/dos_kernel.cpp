@@ -1,10 +1,194 @@
 #include "platform/machine/dos_kernel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/machine/dos_names.h"
+#include "platform/machine/host_directory.h"
+#include "platform/machine/host_drives.h"
+#include "platform/machine/host_errors.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
+namespace {
 
-DosKernel::DosKernel(Machine& machine) : machine_(machine) {}
-DosKernel::~DosKernel() = default;
+constexpr uint8_t kPickedAttributes = dos::kHidden | dos::kSystem | dos::kDirectory;
+
+bool Admits(uint8_t searchAttributes, uint8_t entryAttribute) {
+  if (entryAttribute & dos::kVolumeLabel) return searchAttributes & dos::kVolumeLabel;
+  if (searchAttributes == dos::kVolumeLabel) return false;  // a search for the label alone
+  return (entryAttribute & kPickedAttributes & ~searchAttributes) == 0;
+}
+
+dos::FindData FindDataOf(uint32_t search, std::string_view name, const EntryDetails& details) {
+  dos::FindData found{};
+  found.search = search;
+  found.attribute = details.attribute;
+  found.time = details.time;
+  found.date = details.date;
+  found.size = details.size;
+  std::size_t length = std::min(name.size(), sizeof found.name - 1);
+  std::memcpy(found.name, name.data(), length);
+  found.name[length] = '\0';
+  return found;
+}
+
+int OpenHostFile(const char* path) {
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+DosKernel::DosKernel(Machine& machine) : DosKernel(machine.setup(), machine.drives()) {}
+
+DosKernel::DosKernel(const MachineSetup& setup, HostDrives& drives)
+    : drives_(drives), extendedBreak_(setup.extendedBreak), memory_(setup.freeParagraphs) {
+  for (uint16_t handle = 0; handle < kStandardHandles; ++handle) {
+    handles_[handle].kind = HandleKind::kDevice;
+  }
+}
+
+DosKernel::~DosKernel() {
+  for (const Handle& handle : handles_) {
+    if (handle.kind == HandleKind::kFile) close(handle.fd);
+  }
+}
+
+uint8_t DosKernel::GetCurrentDrive() const { return drives_.CurrentDrive(); }
+
+uint16_t DosKernel::Open(const char* name, uint8_t accessMode, uint16_t& handle) {
+  if (accessMode > dos::kReadWriteAccess) return dos::kInvalidAccessCode;
+  auto slot = std::find_if(handles_.begin(), handles_.end(),
+                           [](const Handle& h) { return h.kind == HandleKind::kFree; });
+  if (slot == handles_.end()) return dos::kTooManyOpenFiles;
+  HostPlace place;
+  if (uint16_t error = drives_.ResolvePath(name, place); error != dos::kOk) return error;
+  const char* path = place.hostPath.c_str();
+  // Looked at before it is opened, so that no device is ever opened.
+  struct stat status {};
+  if (stat(path, &status) != 0) return DosErrorOf(errno);
+  if (!S_ISREG(status.st_mode)) return dos::kAccessDenied;
+  int fd = OpenHostFile(path);
+  if (fd < 0) return DosErrorOf(errno);
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      (accessMode != dos::kReadOnlyAccess && !UserMayWrite(AT_FDCWD, path, status))) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  *slot = {HandleKind::kFile, fd, accessMode};
+  handle = static_cast<uint16_t>(slot - handles_.begin());
+  return dos::kOk;
+}
+
+uint16_t DosKernel::Close(uint16_t handle) {
+  if (handle >= kHandleCount || handles_[handle].kind == HandleKind::kFree) {
+    return dos::kInvalidHandle;
+  }
+  Handle closed = handles_[handle];
+  handles_[handle] = Handle();
+  // Linux closes the descriptor even when close() is interrupted: never retry it.
+  if (closed.kind == HandleKind::kFile && close(closed.fd) != 0 && errno != EINTR) {
+    return DosErrorOf(errno);
+  }
+  return dos::kOk;
+}
+
+uint16_t DosKernel::Read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& bytesRead) {
+  bytesRead = 0;
+  if (handle >= kHandleCount || handles_[handle].kind == HandleKind::kFree) {
+    return dos::kInvalidHandle;
+  }
+  const Handle& file = handles_[handle];
+  if (file.kind == HandleKind::kDevice) return dos::kOk;  // the devices have nothing to give
+  if (file.accessMode == dos::kWriteOnlyAccess) return dos::kAccessDenied;
+  while (bytesRead < count) {
+    ssize_t got = read(file.fd, buffer + bytesRead, count - bytesRead);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorOf(errno);
+    if (got == 0) break;
+    bytesRead = static_cast<uint16_t>(bytesRead + got);
+  }
+  return dos::kOk;
+}
+
+uint16_t DosKernel::GetCurrentDirectory(uint8_t drive, char (&directory)[64]) const {
+  std::string path;
+  if (uint16_t error = drives_.GetCurrentDirectory(drive, path); error != dos::kOk) return error;
+  std::size_t length = std::min(path.size(), sizeof directory - 1);
+  std::memcpy(directory, path.data(), length);
+  directory[length] = '\0';
+  return dos::kOk;
+}
+
+uint16_t DosKernel::FindFirst(const char* pattern, uint8_t attributes, dos::FindData& found) {
+  HostPlace place;
+  std::string namePattern;
+  if (uint16_t error = drives_.ResolvePattern(pattern, place, namePattern); error != dos::kOk) {
+    return error;
+  }
+  HostDirectory directory;
+  DirectoryNames names;
+  if (uint16_t error = directory.Open(place.hostPath); error != dos::kOk) return error;
+  if (uint16_t error = directory.ReadNames(names); error != dos::kOk) return error;
+
+  Search search{nextSearchId_++, {}, 1};
+  PaddedName wanted = PadName(namePattern);
+  auto add = [&](std::string_view name, const EntryDetails& details) {
+    if (Admits(attributes, details.attribute) && MatchesPattern(wanted, PadName(name))) {
+      search.entries.push_back(FindDataOf(search.id, name, details));
+    }
+  };
+  EntryDetails self = directory.DescribeSelf();
+  std::string label = drives_.VolumeLabelName(place.drive);
+  if (place.steps.empty() && !label.empty()) {
+    EntryDetails labelEntry = self;
+    labelEntry.attribute = dos::kVolumeLabel;
+    add(label, labelEntry);
+  }
+  if (!place.steps.empty()) {
+    add(".", self);
+    add("..", self);
+  }
+  for (std::size_t i = 0; i < names.host.size(); ++i) {
+    if (!MatchesPattern(wanted, PadName(names.dos[i]))) continue;  // before the host is asked
+    EntryDetails details;
+    if (directory.Describe(names.host[i], details)) add(names.dos[i], details);
+  }
+
+  if (search.entries.empty()) {
+    return HasWildcard(namePattern) ? dos::kNoMoreFiles : dos::kFileNotFound;
+  }
+  found = search.entries.front();
+  if (search.entries.size() > 1) {
+    searches_.push_back(std::move(search));
+    if (searches_.size() > kSearchesKept) searches_.pop_front();
+  }
+  return dos::kOk;
+}
+
+uint16_t DosKernel::FindNext(dos::FindData& found) {
+  auto search = std::find_if(searches_.begin(), searches_.end(),
+                             [&found](const Search& s) { return s.id == found.search; });
+  if (search == searches_.end()) return dos::kNoMoreFiles;
+  found = search->entries[search->next++];
+  if (search->next == search->entries.size()) searches_.erase(search);
+  return dos::kOk;
+}
+
+int DosKernel::OpenFileCount() const {
+  return static_cast<int>(std::count_if(handles_.begin(), handles_.end(), [](const Handle& h) {
+    return h.kind == HandleKind::kFile;
+  }));
+}
 
 }  // namespace pc

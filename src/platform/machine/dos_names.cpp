@@ -1,0 +1,171 @@
+#include "platform/machine/dos_names.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pc {
+namespace {
+
+constexpr std::size_t kBaseLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+constexpr std::size_t kAliasBase = kBaseLength - 2;  // room for the shortest tail, "~1"
+constexpr std::string_view kDosPunctuation = "!#$%&'()-@^_`{}~";
+
+bool IsDosNameCharacter(char c) {
+  c = UpperCase(c);
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         kDosPunctuation.find(c) != std::string_view::npos;
+}
+
+std::string UpperCased(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = UpperCase(c);
+  return upper;
+}
+
+// The length of the UTF-8 sequence at `at`, or 0 for a byte that starts none.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+  auto lead = static_cast<uint8_t>(text[at]);
+  std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                      : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<uint8_t>(text[at + i]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// A part of an alias: blanks and dots dropped, DOS characters upper-cased,
+// anything else (one UTF-8 character, or one stray byte) a '_'.
+std::string AliasPart(std::string_view part) {
+  std::string alias;
+  for (std::size_t at = 0; at < part.size(); ++at) {
+    char c = part[at];
+    if (c == ' ' || c == '.') continue;
+    if (IsDosNameCharacter(c)) {
+      alias += UpperCase(c);
+      continue;
+    }
+    if (std::size_t sequence = Utf8SequenceLength(part, at); sequence > 0) at += sequence - 1;
+    alias += '_';
+  }
+  return alias;
+}
+
+struct AliasStem {
+  std::string base;
+  std::string extension;
+};
+
+AliasStem AliasStemOf(std::string_view hostName) {
+  hostName.remove_prefix(std::min(hostName.find_first_not_of('.'), hostName.size()));
+  std::size_t dot = hostName.rfind('.');
+  AliasStem stem;
+  stem.base = AliasPart(hostName.substr(0, dot));
+  if (dot != std::string_view::npos) {
+    stem.extension = AliasPart(hostName.substr(dot + 1)).substr(0, kExtensionLength);
+  }
+  if (stem.base.empty()) stem.base = "_";
+  return stem;
+}
+
+std::string Alias(const AliasStem& stem, unsigned tail) {
+  std::string tailText = "~" + std::to_string(tail);
+  std::size_t keep = kBaseLength > tailText.size() ? kBaseLength - tailText.size() : 0;
+  std::string alias = stem.base.substr(0, keep) + tailText;
+  if (!stem.extension.empty()) alias += "." + stem.extension;
+  return alias;
+}
+
+void FillPart(std::string_view text, char* part, std::size_t length) {
+  for (std::size_t i = 0; i < length && i < text.size(); ++i) {
+    if (text[i] == '*') {
+      for (std::size_t j = i; j < length; ++j) part[j] = '?';
+      return;
+    }
+    part[i] = UpperCase(text[i]);
+  }
+}
+
+}  // namespace
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool FitsDosName(std::string_view hostName) {
+  std::size_t dot = hostName.find('.');
+  std::string_view base = hostName.substr(0, dot);
+  std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+  if (base.empty() || base.size() > kBaseLength || extension.size() > kExtensionLength) {
+    return false;
+  }
+  if (dot != std::string_view::npos && extension.empty()) return false;  // "NAME."
+  for (char c : base) {
+    if (!IsDosNameCharacter(c)) return false;
+  }
+  for (char c : extension) {
+    if (!IsDosNameCharacter(c)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> names(hostNames.size());
+  std::unordered_set<std::string> taken;
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (!FitsDosName(hostNames[i])) continue;
+    std::string name = UpperCased(hostNames[i]);
+    if (taken.insert(name).second) names[i] = std::move(name);
+  }
+  // An alias keeps at most kAliasBase characters of its stem's base, so
+  // stems alike in those have the same aliases: the lowest tail they may
+  // still take, every lower one taken already.
+  std::unordered_map<std::string, unsigned> nextTail;
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (!names[i].empty()) continue;
+    AliasStem stem = AliasStemOf(hostNames[i]);
+    std::string aliases = stem.base.substr(0, kAliasBase) + '.' + stem.extension;
+    unsigned& tail = nextTail.try_emplace(aliases, 1).first->second;
+    std::string alias = Alias(stem, tail);
+    while (!taken.insert(alias).second) alias = Alias(stem, ++tail);
+    ++tail;
+    names[i] = std::move(alias);
+  }
+  return names;
+}
+
+PaddedName PadName(std::string_view nameOrPattern) {
+  PaddedName padded;
+  padded.fill(' ');
+  if (nameOrPattern == "." || nameOrPattern == "..") {
+    FillPart(nameOrPattern, padded.data(), kBaseLength);
+    return padded;
+  }
+  std::size_t dot = nameOrPattern.find('.');
+  FillPart(nameOrPattern.substr(0, dot), padded.data(), kBaseLength);
+  if (dot != std::string_view::npos) {
+    std::string_view extension = nameOrPattern.substr(dot + 1);
+    FillPart(extension.substr(0, extension.find('.')), padded.data() + kBaseLength,
+             kExtensionLength);
+  }
+  return padded;
+}
+
+bool MatchesPattern(const PaddedName& pattern, const PaddedName& name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+bool HasWildcard(std::string_view pattern) {
+  return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace pc

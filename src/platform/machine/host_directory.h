@@ -1,0 +1,66 @@
+#pragma once
+
+// A host directory as DOS sees it: its names sorted bytewise with their DOS
+// names, and each entry's attribute, time, date and size.
+//
+// Attributes: a directory is 10h, a regular file 20h (archive) plus 01h when
+// the user may not write it; a name that starts with a dot adds 02h
+// (hidden). Other kinds (FIFOs, sockets, devices) show as plain 00h entries
+// that never open. Symbolic links are followed; one that leads nowhere (a
+// dangling link, a loop) cannot be described and is left out of searches.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+struct DirectoryNames {
+  std::vector<std::string> host;  // sorted bytewise, without "." and ".."
+  std::vector<std::string> dos;   // the DOS name of each, unique
+
+  // The host name behind a DOS name, or nullptr.
+  const std::string* HostNameOf(std::string_view dosName) const;
+  // The DOS name of a host name, or nullptr.
+  const std::string* DosNameOf(std::string_view hostName) const;
+};
+
+struct EntryDetails {
+  uint8_t attribute = 0;
+  uint16_t time = 0;  // DOS packed: hours, minutes, seconds / 2
+  uint16_t date = 0;  // DOS packed: years since 1980, month, day
+  uint32_t size = 0;
+};
+
+// Whether the user may write a file: its permission bits for the user (so a
+// file without them is read-only even to root) and the host's own verdict
+// (a read-only file system).
+bool UserMayWrite(int directoryFd, const char* name, const struct stat& status);
+
+class HostDirectory {
+ public:
+  HostDirectory() = default;
+  ~HostDirectory();
+  HostDirectory(const HostDirectory&) = delete;
+  HostDirectory& operator=(const HostDirectory&) = delete;
+
+  // 0, or the DOS error for a directory that cannot be read (3 when missing).
+  uint16_t Open(const std::string& path);
+  uint16_t ReadNames(DirectoryNames& names);
+  // False when the entry cannot be followed.
+  bool Describe(const std::string& hostName, EntryDetails& details) const;
+  // The directory itself, as its "." entry.
+  EntryDetails DescribeSelf() const;
+
+ private:
+  DIR* directory_ = nullptr;
+};
+
+// Both steps at once, for a directory whose names are all that is wanted.
+uint16_t ReadDirectoryNames(const std::string& path, DirectoryNames& names);
+
+}  // namespace pc

@@ -1,0 +1,102 @@
+#pragma once
+
+// A tree of host files made for one test and removed after it, and a DOS
+// whose drives stand on it.
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/machine/dos_kernel.h"
+#include "platform/machine/host_drives.h"
+#include "platform/machine/machine.h"
+
+namespace dos_test {
+
+class TempTree {
+ public:
+  TempTree() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vedigra-dos-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+  }
+  ~TempTree() {
+    std::error_code ignored;
+    // Give back what a test took away, so that everything can go.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             root_, std::filesystem::directory_options::skip_permission_denied, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->is_directory(ignored) && !it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
+    }
+    std::filesystem::remove_all(root_, ignored);
+  }
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string Path(std::string_view relative) const { return root_ + "/" + std::string(relative); }
+
+  void File(std::string_view relative, std::string_view contents = "", mode_t mode = 0644) const {
+    std::ofstream(Path(relative), std::ios::binary) << contents;
+    chmod(Path(relative).c_str(), mode);
+  }
+  void Directory(std::string_view relative) const {
+    std::filesystem::create_directories(Path(relative));
+  }
+  void Link(std::string_view relative, std::string_view target) const {
+    std::filesystem::create_symlink(std::string(target), Path(relative));
+  }
+  void Fifo(std::string_view relative) const { mkfifo(Path(relative).c_str(), 0644); }
+  void Socket(std::string_view relative) const {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    Path(relative).copy(address.sun_path, sizeof address.sun_path - 1);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    close(fd);
+  }
+
+ private:
+  std::string root_;
+};
+
+// A DOS with C: on `root` (unless the setup mounts C: itself).
+class DosPc {
+ public:
+  explicit DosPc(const std::string& root, pc::MachineSetup setup = {})
+      : setup_(WithC(root, std::move(setup))), drives_(setup_), dos_(setup_, drives_) {}
+
+  pc::DosKernel& dos() { return dos_; }
+  pc::HostDrives& drives() { return drives_; }
+
+  // Every entry a search finds, in DOS's order.
+  std::vector<std::string> Find(const std::string& pattern, uint8_t attributes) {
+    std::vector<std::string> names;
+    dos::FindData found{};
+    for (uint16_t error = dos_.FindFirst(pattern.c_str(), attributes, found); error == dos::kOk;
+         error = dos_.FindNext(found)) {
+      names.emplace_back(found.name);
+    }
+    return names;
+  }
+
+ private:
+  static pc::MachineSetup WithC(const std::string& root, pc::MachineSetup setup) {
+    setup.drives.insert(setup.drives.begin(), {'C', root});
+    return setup;
+  }
+
+  pc::MachineSetup setup_;
+  pc::HostDrives drives_;
+  pc::DosKernel dos_;
+};
+
+}  // namespace dos_test

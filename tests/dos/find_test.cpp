@@ -1,0 +1,214 @@
+// Find first and next.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "dos_test_support.h"
+
+namespace pc {
+namespace {
+
+using dos_test::DosPc;
+using dos_test::TempTree;
+using Names = std::vector<std::string>;
+
+constexpr uint8_t kAll = 0x3F;
+constexpr uint8_t kDirectories = dos::kDirectory;
+constexpr uint8_t kHiddenDirectories = dos::kDirectory | dos::kHidden;
+
+class FindTest : public testing::Test {
+ protected:
+  FindTest() {
+    tree_.File("b.gif", "12345");
+    tree_.File("a.gif");
+    tree_.File("readme");
+    tree_.File("photo.jpg");
+    tree_.File("locked.gif", "", 0444);
+    tree_.File(".hidden.gif");
+    tree_.Directory("Pics/inner");
+    tree_.Directory(".git");
+    tree_.File("Pics/x.gif");
+  }
+  uint8_t AttributeOf(const std::string& pattern) {
+    dos::FindData found{};
+    EXPECT_EQ(pc_.dos().FindFirst(pattern.c_str(), kAll, found), dos::kOk) << pattern;
+    return found.attribute;
+  }
+
+  TempTree tree_;
+  DosPc pc_{tree_.root()};
+};
+
+TEST_F(FindTest, PatternsAndAttributesPickTheEntries) {
+  struct {
+    const char* pattern;
+    uint8_t attributes;
+    Names names;
+  } cases[] = {
+      {"C:\\*.GIF", 0, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
+      {"C:\\*.GIF", dos::kReadOnly | dos::kArchive, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
+      {"C:\\*.GIF", dos::kHidden, {"HIDDEN~1.GIF", "A.GIF", "B.GIF", "LOCKED.GIF"}},
+      {"C:\\*.*", 0, {"A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "README"}},
+      {"C:\\*", 0, {"README"}},
+      {"C:\\?.GIF", 0, {"A.GIF", "B.GIF"}},
+      {"C:\\*.*", kDirectories, {"PICS", "A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "README"}},
+      {"C:\\*.*",
+       kHiddenDirectories,
+       {"GIT~1", "HIDDEN~1.GIF", "PICS", "A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "README"}},
+      {"C:\\PICS\\*.*", kDirectories, {".", "..", "INNER", "X.GIF"}},
+      {"C:\\PICS\\*.GIF", kDirectories, {"X.GIF"}},
+      {"C:\\PICS\\*.*", 0, {"X.GIF"}},
+      {"c:\\pics\\*.gif ", 0, {"X.GIF"}},
+      {"PICS\\*.GIF", 0, {"X.GIF"}},
+      {"C:\\PICS", kDirectories, {"PICS"}},
+      {"C:\\PICS", 0, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pc_.Find(c.pattern, c.attributes), c.names)
+        << c.pattern << " attributes " << int{c.attributes};
+  }
+}
+
+TEST_F(FindTest, AttributesComeFromTheHost) {
+  struct {
+    const char* pattern;
+    uint8_t attribute;
+  } cases[] = {
+      {"C:\\A.GIF", dos::kArchive},
+      {"C:\\LOCKED.GIF", dos::kArchive | dos::kReadOnly},
+      {"C:\\HIDDEN~1.GIF", dos::kArchive | dos::kHidden},
+      {"C:\\PICS", dos::kDirectory},
+      {"C:\\GIT~1", dos::kDirectory | dos::kHidden},
+      {"C:\\PICS\\.", dos::kDirectory},
+      {"C:\\PICS\\..", dos::kDirectory},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AttributeOf(c.pattern), c.attribute) << c.pattern;
+}
+
+TEST_F(FindTest, SizeTimeAndDateComeFromTheHost) {
+  struct tm local {};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 6 - 1;
+  local.tm_mday = 15;
+  local.tm_hour = 13;
+  local.tm_min = 45;
+  local.tm_sec = 31;
+  local.tm_isdst = -1;
+  struct timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("b.gif").c_str(), times, 0), 0);
+  dos::FindData found{};
+  ASSERT_EQ(pc_.dos().FindFirst("C:\\B.GIF", 0, found), dos::kOk);
+  EXPECT_EQ(found.size, 5u);
+  EXPECT_EQ(found.date, (44 << 9) | (6 << 5) | 15);
+  EXPECT_EQ(found.time, (13 << 11) | (45 << 5) | 15);
+}
+
+TEST_F(FindTest, SearchesThatFindNothing) {
+  struct {
+    const char* pattern;
+    uint8_t attributes;
+    uint16_t error;
+  } cases[] = {
+      {"C:\\*.XYZ", kAll, dos::kNoMoreFiles},
+      {"C:\\NOSUCH.GIF", kAll, dos::kFileNotFound},
+      {"C:\\NOSUCH\\*.*", kAll, dos::kPathNotFound},
+      {"C:\\A.GIF\\*.*", kAll, dos::kPathNotFound},
+      {"Q:\\*.*", kAll, dos::kInvalidDrive},
+      {"C:\\PICS\\INNER\\*.GIF", kAll, dos::kNoMoreFiles},
+  };
+  for (const auto& c : cases) {
+    dos::FindData found{};
+    EXPECT_EQ(pc_.dos().FindFirst(c.pattern, c.attributes, found), c.error) << c.pattern;
+  }
+}
+
+TEST_F(FindTest, AnEndedSearchStaysEnded) {
+  dos::FindData found{};
+  ASSERT_EQ(pc_.dos().FindFirst("C:\\?.GIF", 0, found), dos::kOk);
+  ASSERT_EQ(pc_.dos().FindNext(found), dos::kOk);
+  EXPECT_EQ(pc_.dos().FindNext(found), dos::kNoMoreFiles);
+  EXPECT_EQ(pc_.dos().FindNext(found), dos::kNoMoreFiles);
+  dos::FindData never{};
+  EXPECT_EQ(pc_.dos().FindNext(never), dos::kNoMoreFiles);
+}
+
+TEST_F(FindTest, EachSearchKeepsItsOwnSnapshot) {
+  dos::FindData files{};
+  dos::FindData all{};
+  ASSERT_EQ(pc_.dos().FindFirst("C:\\*.GIF", 0, files), dos::kOk);
+  ASSERT_EQ(pc_.dos().FindFirst("C:\\*.*", kDirectories, all), dos::kOk);
+  tree_.File("0.gif");                           // comes after the snapshot
+  std::filesystem::remove(tree_.Path("b.gif"));  // goes after it
+  Names fileNames{files.name};
+  Names allNames{all.name};
+  while (pc_.dos().FindNext(files) == dos::kOk) fileNames.emplace_back(files.name);
+  while (pc_.dos().FindNext(all) == dos::kOk) allNames.emplace_back(all.name);
+  EXPECT_EQ(fileNames, (Names{"A.GIF", "B.GIF", "LOCKED.GIF"}));
+  EXPECT_EQ(allNames.size(), 6u);
+}
+
+TEST_F(FindTest, TheVolumeLabelIsAnEntryOfTheRootOnly) {
+  DosPc unlabelled(tree_.root());
+  pc_.drives().SetVolumeLabel('C', "holidays024");
+  struct {
+    DosPc& pc;
+    const char* pattern;
+    uint8_t attributes;
+    Names names;
+  } cases[] = {
+      {pc_, "C:\\*.*", dos::kVolumeLabel, {"HOLIDAYS.024"}},
+      {pc_, "C:\\*.GIF", dos::kVolumeLabel | dos::kArchive, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
+      {pc_, "C:\\PICS\\*.*", dos::kVolumeLabel, {}},
+      {pc_, "C:\\*", kAll, {"GIT~1", "PICS", "README"}},
+      {unlabelled, "C:\\*.*", dos::kVolumeLabel, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.pc.Find(c.pattern, c.attributes), c.names) << c.pattern;
+
+  Names all = pc_.Find("C:\\*.*", kAll);
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.front(), "HOLIDAYS.024");
+  EXPECT_EQ(AttributeOf("C:\\HOLIDAYS.024"), dos::kVolumeLabel);
+}
+
+TEST_F(FindTest, LinksThatLeadNowhereAreLeftOutAndFailToOpen) {
+  tree_.Link("loop.gif", "loop.gif");
+  tree_.Link("dangling.gif", "nowhere.gif");
+  tree_.Link("up", ".");  // a directory that holds itself
+  tree_.Link("good.gif", "a.gif");
+  EXPECT_EQ(pc_.Find("C:\\*.GIF", 0), (Names{"A.GIF", "B.GIF", "GOOD.GIF", "LOCKED.GIF"}));
+  EXPECT_EQ(pc_.Find("C:\\UP\\UP\\UP\\UP\\*.GIF", 0),
+            (Names{"A.GIF", "B.GIF", "GOOD.GIF", "LOCKED.GIF"}));
+  uint16_t handle = 0;
+  EXPECT_EQ(pc_.dos().Open("C:\\LOOP.GIF", 0, handle), dos::kPathNotFound);
+  EXPECT_EQ(pc_.dos().Open("C:\\DANGLING.GIF", 0, handle), dos::kFileNotFound);
+  ASSERT_EQ(pc_.dos().Open("C:\\GOOD.GIF", 0, handle), dos::kOk);
+  pc_.dos().Close(handle);
+}
+
+TEST_F(FindTest, AnUnreadableDirectoryListsNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  chmod(tree_.Path("Pics").c_str(), 0);
+  dos::FindData found{};
+  EXPECT_EQ(pc_.dos().FindFirst("C:\\PICS\\*.*", kAll, found), dos::kAccessDenied);
+}
+
+TEST_F(FindTest, FiveThousandFilesAllListOnce) {
+  tree_.Directory("many");
+  for (int i = 0; i < 5000; ++i) tree_.File("many/scan " + std::to_string(i) + ".gif");
+  Names names = pc_.Find("C:\\MANY\\*.GIF", kAll);
+  ASSERT_EQ(names.size(), 5000u);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 5000u);
+  uint16_t handle = 0;
+  for (const std::string& name : {names.front(), names[2500], names.back()}) {
+    ASSERT_EQ(pc_.dos().Open(("C:\\MANY\\" + name).c_str(), 0, handle), dos::kOk) << name;
+    pc_.dos().Close(handle);
+  }
+}
+
+}  // namespace
+}  // namespace pc
