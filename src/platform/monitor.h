@@ -51,6 +51,15 @@ struct MonitorPicture {
   PictureKind kind = PictureKind::kDark;
   TextPicture text;          // meaningful when kind is kText
   GraphicsPicture graphics;  // meaningful when kind is kGraphics
+
+  // Two pictures are the same when the monitor shows the same: only the part
+  // that the kind makes meaningful counts.
+  friend bool operator==(const MonitorPicture& a, const MonitorPicture& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == PictureKind::kText) return a.text == b.text;
+    if (a.kind == PictureKind::kGraphics) return a.graphics == b.graphics;
+    return true;
+  }
 };
 
 }  // namespace pc

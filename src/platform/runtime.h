@@ -17,6 +17,17 @@
 //   an exception left the program 217
 //   SIGILL   invalid instruction  218
 //   SIGABRT  abort                219
+//
+// Host faults are caught only when the machine's setup asks for it (the
+// launcher does, tests do not): on an alternate signal stack, so that a stack
+// overflow is reported too, and the exit procedure then runs in normal
+// context. A fault inside the exit procedure ends the run with the code so far.
+// SIGTERM and SIGHUP end the run at once, wherever it is (the frontend blocked
+// waiting for a key included), without the exit procedure: RunProgram returns
+// 128 + the signal number. Both jump back into RunProgram from the signal
+// handler, so after such an end the caller should only restore the terminal
+// and leave. See platform/machine/fault_trap.h and runtime_support.h for the
+// launcher's side (the fatal-signal hook, the last words).
 
 #include <cstdint>
 

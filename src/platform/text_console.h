@@ -19,7 +19,8 @@ struct WindowRect {
 void Start();
 
 WindowRect GetWindow();
-void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);  // ignored when not on the screen
+// Ignored when not on the screen; otherwise the cursor goes to the window's top left.
+void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 void ClearWindow();  // blanks in the current attribute; the cursor goes to the window's top left
 
 void MoveCursor(uint8_t column, uint8_t row);  // ignored outside the window

@@ -42,7 +42,8 @@ class ScriptedFrontend : public Frontend {
   uint64_t polls() const;
 
   void AwaitKey(Machine& machine) override;  // throws RunAborted when the script is out of keys
-  void PollKey(Machine& machine) override;   // throws RunAborted after a long run of polls with no key left
+  void PollKey(
+      Machine& machine) override;  // throws RunAborted after a long run of polls with no key left
   void Delay(Machine& machine, uint16_t milliseconds) override;
   void ToneOn(Machine& machine, uint32_t hertz) override;
   void ToneOff(Machine& machine) override;
@@ -52,7 +53,10 @@ class ScriptedFrontend : public Frontend {
     uint16_t keystroke;
     int pollsFirst;
   };
-  void Present(Machine& machine);
+  // Records the monitor's picture when it differs from the last frame; true then.
+  bool Present(Machine& machine);
+  // Types the next key of the script if its polls have passed and the buffer has room.
+  bool TypeDueKey(Machine& machine);
 
   std::deque<ScriptedKey> script_;
   int pollsWaited_ = 0;
@@ -62,6 +66,7 @@ class ScriptedFrontend : public Frontend {
   uint64_t milliseconds_ = 0;
   uint64_t polls_ = 0;
   uint64_t idlePolls_ = 0;
+  MonitorPicture picture_;
 };
 
 }  // namespace pc

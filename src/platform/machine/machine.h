@@ -60,8 +60,10 @@ class Machine {
   Frontend& frontend() { return *setup_.frontend; }
 
   Memory& memory() { return *memory_; }
+  const Memory& memory() const { return *memory_; }
   PortBus& ports() { return *ports_; }
   HerculesCard& card() { return *card_; }
+  const HerculesCard& card() const { return *card_; }
   ColourStatusPort& colourStatus() { return *colourStatus_; }
   Speaker& speaker() { return *speaker_; }
   Bios& bios() { return *bios_; }

@@ -1,0 +1,88 @@
+// The speaker: timer channel 2 and port 61h, heard by the frontend.
+
+#include "platform/machine/speaker.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frontend/scripted/scripted_pc.h"
+#include "platform/ports.h"
+#include "platform/text_console.h"
+
+namespace pc {
+namespace {
+
+std::vector<uint32_t> Heard(ScriptedPc& pc) {
+  std::vector<uint32_t> hertz;
+  for (const ToneEvent& tone : pc.frontend().tones()) hertz.push_back(tone.hertz);
+  return hertz;
+}
+
+TEST(SpeakerTest, ConsoleTonesGoThroughThePorts) {
+  ScriptedPc pc;
+  crt::ToneOn(600);
+  const Speaker& speaker = pc.machine().speaker();
+  EXPECT_EQ(speaker.Divisor(), 1193182u / 600);
+  EXPECT_EQ(speaker.Control() & 3, 3);
+  crt::Delay(50);
+  crt::ToneOff();
+  EXPECT_EQ(speaker.Control() & 3, 0);
+  EXPECT_EQ(Heard(pc), (std::vector<uint32_t>{600, 0}));
+  EXPECT_EQ(pc.frontend().tones()[1].atMilliseconds, 50u);
+
+  crt::ToneOn(50);
+  EXPECT_EQ(Heard(pc).back(), 50u);
+}
+
+TEST(SpeakerTest, PortsProgrammedByHand) {
+  ScriptedPc pc;
+  ports::Out(0x43, 0xB6);  // channel 2, low and high byte, square wave
+  ports::Out(0x42, 0xA9);
+  ports::Out(0x42, 0x04);  // 04A9h = 1193: 1000 Hz
+  EXPECT_TRUE(Heard(pc).empty()) << "the gate is still closed";
+  ports::Out(0x61, ports::In(0x61) | 0x01);
+  EXPECT_TRUE(Heard(pc).empty()) << "the speaker is not connected yet";
+  ports::Out(0x61, ports::In(0x61) | 0x02);
+  EXPECT_EQ(Heard(pc), (std::vector<uint32_t>{1000}));
+
+  // A new count while it sounds changes the pitch: the control word first
+  // stops the output, the full count starts it again.
+  ports::Out(0x43, 0xB6);
+  ports::Out(0x42, 0x52);
+  ports::Out(0x42, 0x09);  // 0952h = 2386: 500 Hz
+  EXPECT_EQ(Heard(pc), (std::vector<uint32_t>{1000, 0, 500}));
+
+  ports::Out(0x61, ports::In(0x61) & ~0x01);
+  EXPECT_EQ(Heard(pc).back(), 0u);
+  EXPECT_FALSE(pc.machine().speaker().Sounding());
+}
+
+TEST(SpeakerTest, OneShotModesAndOtherChannelsMakeNoTone) {
+  ScriptedPc pc;
+  ports::Out(0x61, 0x03);
+  ports::Out(0x43, 0xB0);  // channel 2, mode 0: one shot
+  ports::Out(0x42, 0x00);
+  ports::Out(0x42, 0x10);
+  ports::Out(0x43, 0x36);  // channel 0's control word leaves channel 2 alone
+  EXPECT_TRUE(Heard(pc).empty());
+}
+
+TEST(SpeakerTest, CountReadsBackLatched) {
+  ScriptedPc pc;
+  ports::Out(0x43, 0xB6);
+  ports::Out(0x42, 0x34);
+  ports::Out(0x42, 0x12);
+  ports::Out(0x43, 0x80);  // latch channel 2
+  EXPECT_EQ(ports::In(0x42), 0x34);
+  EXPECT_EQ(ports::In(0x42), 0x12);
+}
+
+TEST(SpeakerTest, Port61RefreshBitToggles) {
+  ScriptedPc pc;
+  uint8_t first = ports::In(0x61);
+  EXPECT_NE(first & 0x10, ports::In(0x61) & 0x10);
+}
+
+}  // namespace
+}  // namespace pc
