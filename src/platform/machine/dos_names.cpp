@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t kBaseLength = 8;
 constexpr std::size_t kExtensionLength = 3;
-constexpr std::size_t kAliasBase = kBaseLength - 2;  // room for the shortest tail, "~1"
 constexpr std::string_view kDosPunctuation = "!#$%&'()-@^_`{}~";
 
 bool IsDosNameCharacter(char c) {
@@ -123,19 +122,25 @@ std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) 
     std::string name = UpperCased(hostNames[i]);
     if (taken.insert(name).second) names[i] = std::move(name);
   }
-  // An alias keeps at most kAliasBase characters of its stem's base, so
-  // stems alike in those have the same aliases: the lowest tail they may
-  // still take, every lower one taken already.
+  // The aliases with tails of one width ("~1" to "~9", "~10" to "~99", ...)
+  // keep the same characters of a stem's base, so stems alike in those
+  // share them: the lowest tail such a family may still take.
   std::unordered_map<std::string, unsigned> nextTail;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (!names[i].empty()) continue;
     AliasStem stem = AliasStemOf(hostNames[i]);
-    std::string aliases = stem.base.substr(0, kAliasBase) + '.' + stem.extension;
-    unsigned& tail = nextTail.try_emplace(aliases, 1).first->second;
-    std::string alias = Alias(stem, tail);
-    while (!taken.insert(alias).second) alias = Alias(stem, ++tail);
-    ++tail;
-    names[i] = std::move(alias);
+    for (unsigned width = 2, first = 1; names[i].empty() && width <= kBaseLength;
+         ++width, first *= 10) {
+      std::string family = stem.base.substr(0, kBaseLength - width) + '.' + stem.extension;
+      unsigned& tail = nextTail.try_emplace(family + std::to_string(width), first).first->second;
+      while (tail < first * 10) {
+        std::string alias = Alias(stem, tail++);
+        if (taken.insert(alias).second) {
+          names[i] = std::move(alias);
+          break;
+        }
+      }
+    }
   }
   return names;
 }
