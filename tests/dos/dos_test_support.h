@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/scripted/scripted_pc.h"
 #include "platform/dos.h"
 #include "platform/machine/dos_kernel.h"
 #include "platform/machine/host_drives.h"
@@ -68,21 +69,22 @@ class TempTree {
   std::string root_;
 };
 
-// A DOS with C: on `root` (unless the setup mounts C: itself).
+// A fresh PC with C: on `root` (unless the setup mounts C: itself), the
+// current machine while it lives.
 class DosPc {
  public:
   explicit DosPc(const std::string& root, pc::MachineSetup setup = {})
-      : setup_(WithC(root, std::move(setup))), drives_(setup_), dos_(setup_, drives_) {}
+      : pc_(WithC(root, std::move(setup))) {}
 
-  pc::DosKernel& dos() { return dos_; }
-  pc::HostDrives& drives() { return drives_; }
+  pc::DosKernel& dos() { return pc_.machine().dos(); }
+  pc::HostDrives& drives() { return pc_.machine().drives(); }
 
   // Every entry a search finds, in DOS's order.
-  std::vector<std::string> Find(const std::string& pattern, uint8_t attributes) {
+  static std::vector<std::string> Find(const std::string& pattern, uint8_t attributes) {
     std::vector<std::string> names;
     dos::FindData found{};
-    for (uint16_t error = dos_.FindFirst(pattern.c_str(), attributes, found); error == dos::kOk;
-         error = dos_.FindNext(found)) {
+    for (uint16_t error = dos::FindFirst(pattern.c_str(), attributes, found); error == dos::kOk;
+         error = dos::FindNext(found)) {
       names.emplace_back(found.name);
     }
     return names;
@@ -94,9 +96,7 @@ class DosPc {
     return setup;
   }
 
-  pc::MachineSetup setup_;
-  pc::HostDrives drives_;
-  pc::DosKernel dos_;
+  pc::ScriptedPc pc_;
 };
 
 }  // namespace dos_test

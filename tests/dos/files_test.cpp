@@ -33,22 +33,22 @@ TEST_F(FilesTest, ReadsAFileToItsEnd) {
   for (int i = 0; i < 40000; ++i) contents += static_cast<char>(i * 7);
   tree_.File("big.gif", contents);
   uint16_t handle = 0;
-  ASSERT_EQ(pc_.dos().Open("C:\\BIG.GIF", dos::kReadOnlyAccess, handle), dos::kOk);
+  ASSERT_EQ(dos::Open("C:\\BIG.GIF", dos::kReadOnlyAccess, handle), dos::kOk);
   EXPECT_EQ(handle, DosKernel::kStandardHandles);
   std::string read;
   std::vector<uint16_t> counts;
   uint8_t buffer[16384];
   uint16_t count = 0;
   do {
-    ASSERT_EQ(pc_.dos().Read(handle, buffer, sizeof buffer, count), dos::kOk);
+    ASSERT_EQ(dos::Read(handle, buffer, sizeof buffer, count), dos::kOk);
     counts.push_back(count);
     read.append(reinterpret_cast<char*>(buffer), count);
   } while (count > 0);
   EXPECT_EQ(counts, (std::vector<uint16_t>{16384, 16384, 7232, 0}));
   EXPECT_EQ(read, contents);
-  EXPECT_EQ(pc_.dos().Read(handle, buffer, sizeof buffer, count), dos::kOk);  // still at the end
+  EXPECT_EQ(dos::Read(handle, buffer, sizeof buffer, count), dos::kOk);  // still at the end
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(pc_.dos().Close(handle), dos::kOk);
+  EXPECT_EQ(dos::Close(handle), dos::kOk);
   EXPECT_EQ(pc_.dos().OpenFileCount(), 0);
 }
 
@@ -79,10 +79,10 @@ TEST_F(FilesTest, OpenGivesDosErrors) {
   };
   for (const auto& c : cases) {
     uint16_t handle = 0;
-    EXPECT_EQ(pc_.dos().Open(c.name, c.accessMode, handle), c.error)
+    EXPECT_EQ(dos::Open(c.name, c.accessMode, handle), c.error)
         << c.name << " mode " << int{c.accessMode};
     if (c.error == dos::kOk) {
-      EXPECT_EQ(pc_.dos().Close(handle), dos::kOk);
+      EXPECT_EQ(dos::Close(handle), dos::kOk);
     }
   }
   EXPECT_EQ(pc_.dos().OpenFileCount(), 0);
@@ -90,61 +90,60 @@ TEST_F(FilesTest, OpenGivesDosErrors) {
 
 TEST_F(FilesTest, AWriteOnlyHandleCannotBeRead) {
   uint16_t handle = 0;
-  ASSERT_EQ(pc_.dos().Open("C:\\SMALL.GIF", dos::kWriteOnlyAccess, handle), dos::kOk);
+  ASSERT_EQ(dos::Open("C:\\SMALL.GIF", dos::kWriteOnlyAccess, handle), dos::kOk);
   uint8_t buffer[8];
   uint16_t count = 99;
-  EXPECT_EQ(pc_.dos().Read(handle, buffer, sizeof buffer, count), dos::kAccessDenied);
+  EXPECT_EQ(dos::Read(handle, buffer, sizeof buffer, count), dos::kAccessDenied);
   EXPECT_EQ(count, 0);
-  pc_.dos().Close(handle);
+  dos::Close(handle);
 }
 
 TEST_F(FilesTest, AFileThatVanishedIsNotFound) {
   dos::FindData found{};
-  ASSERT_EQ(pc_.dos().FindFirst("C:\\SMALL.GIF", 0, found), dos::kOk);
+  ASSERT_EQ(dos::FindFirst("C:\\SMALL.GIF", 0, found), dos::kOk);
   std::filesystem::remove(tree_.Path("small.gif"));
   uint16_t handle = 0;
-  EXPECT_EQ(pc_.dos().Open((std::string("C:\\") + found.name).c_str(), 0, handle),
-            dos::kFileNotFound);
+  EXPECT_EQ(dos::Open((std::string("C:\\") + found.name).c_str(), 0, handle), dos::kFileNotFound);
 }
 
 TEST_F(FilesTest, FifteenFilesFitAndALeakShows) {
   std::vector<uint16_t> handles;
   for (int i = 0; i < 15; ++i) {
     uint16_t handle = 0;
-    ASSERT_EQ(pc_.dos().Open("C:\\SMALL.GIF", 0, handle), dos::kOk) << i;
+    ASSERT_EQ(dos::Open("C:\\SMALL.GIF", 0, handle), dos::kOk) << i;
     handles.push_back(handle);
   }
   EXPECT_EQ(handles.front(), 5);
   EXPECT_EQ(handles.back(), 19);
   EXPECT_EQ(pc_.dos().OpenFileCount(), 15);
   uint16_t handle = 0;
-  EXPECT_EQ(pc_.dos().Open("C:\\SMALL.GIF", 0, handle), dos::kTooManyOpenFiles);
+  EXPECT_EQ(dos::Open("C:\\SMALL.GIF", 0, handle), dos::kTooManyOpenFiles);
 
-  EXPECT_EQ(pc_.dos().Close(handles[3]), dos::kOk);
-  ASSERT_EQ(pc_.dos().Open("C:\\SMALL.GIF", 0, handle), dos::kOk);
+  EXPECT_EQ(dos::Close(handles[3]), dos::kOk);
+  ASSERT_EQ(dos::Open("C:\\SMALL.GIF", 0, handle), dos::kOk);
   EXPECT_EQ(handle, handles[3]);  // the lowest free handle again
-  for (uint16_t h : handles) pc_.dos().Close(h);
+  for (uint16_t h : handles) dos::Close(h);
   EXPECT_EQ(pc_.dos().OpenFileCount(), 0);
 }
 
 TEST_F(FilesTest, BadHandlesAreRefused) {
   uint16_t handle = 0;
-  ASSERT_EQ(pc_.dos().Open("C:\\SMALL.GIF", 0, handle), dos::kOk);
-  ASSERT_EQ(pc_.dos().Close(handle), dos::kOk);
+  ASSERT_EQ(dos::Open("C:\\SMALL.GIF", 0, handle), dos::kOk);
+  ASSERT_EQ(dos::Close(handle), dos::kOk);
   uint8_t buffer[4];
   uint16_t count = 0;
   for (uint16_t bad : {handle, uint16_t{19}, uint16_t{20}, uint16_t{0xFFFF}}) {
-    EXPECT_EQ(pc_.dos().Close(bad), dos::kInvalidHandle) << bad;
-    EXPECT_EQ(pc_.dos().Read(bad, buffer, sizeof buffer, count), dos::kInvalidHandle) << bad;
+    EXPECT_EQ(dos::Close(bad), dos::kInvalidHandle) << bad;
+    EXPECT_EQ(dos::Read(bad, buffer, sizeof buffer, count), dos::kInvalidHandle) << bad;
   }
 }
 
 TEST_F(FilesTest, ExtendedBreakStartsAsSetUp) {
   for (bool on : {false, true}) {
     DosPc pc(tree_.root(), {.extendedBreak = on});
-    EXPECT_EQ(pc.dos().GetExtendedBreak(), on);
-    pc.dos().SetExtendedBreak(!on);
-    EXPECT_EQ(pc.dos().GetExtendedBreak(), !on);
+    EXPECT_EQ(dos::GetExtendedBreak(), on);
+    dos::SetExtendedBreak(!on);
+    EXPECT_EQ(dos::GetExtendedBreak(), !on);
   }
 }
 

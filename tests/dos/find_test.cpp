@@ -36,7 +36,7 @@ class FindTest : public testing::Test {
   }
   uint8_t AttributeOf(const std::string& pattern) {
     dos::FindData found{};
-    EXPECT_EQ(pc_.dos().FindFirst(pattern.c_str(), kAll, found), dos::kOk) << pattern;
+    EXPECT_EQ(dos::FindFirst(pattern.c_str(), kAll, found), dos::kOk) << pattern;
     return found.attribute;
   }
 
@@ -69,7 +69,7 @@ TEST_F(FindTest, PatternsAndAttributesPickTheEntries) {
       {"C:\\PICS", 0, {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pc_.Find(c.pattern, c.attributes), c.names)
+    EXPECT_EQ(DosPc::Find(c.pattern, c.attributes), c.names)
         << c.pattern << " attributes " << int{c.attributes};
   }
 }
@@ -102,7 +102,7 @@ TEST_F(FindTest, SizeTimeAndDateComeFromTheHost) {
   struct timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, tree_.Path("b.gif").c_str(), times, 0), 0);
   dos::FindData found{};
-  ASSERT_EQ(pc_.dos().FindFirst("C:\\B.GIF", 0, found), dos::kOk);
+  ASSERT_EQ(dos::FindFirst("C:\\B.GIF", 0, found), dos::kOk);
   EXPECT_EQ(found.size, 5u);
   EXPECT_EQ(found.date, (44 << 9) | (6 << 5) | 15);
   EXPECT_EQ(found.time, (13 << 11) | (45 << 5) | 15);
@@ -123,53 +123,51 @@ TEST_F(FindTest, SearchesThatFindNothing) {
   };
   for (const auto& c : cases) {
     dos::FindData found{};
-    EXPECT_EQ(pc_.dos().FindFirst(c.pattern, c.attributes, found), c.error) << c.pattern;
+    EXPECT_EQ(dos::FindFirst(c.pattern, c.attributes, found), c.error) << c.pattern;
   }
 }
 
 TEST_F(FindTest, AnEndedSearchStaysEnded) {
   dos::FindData found{};
-  ASSERT_EQ(pc_.dos().FindFirst("C:\\?.GIF", 0, found), dos::kOk);
-  ASSERT_EQ(pc_.dos().FindNext(found), dos::kOk);
-  EXPECT_EQ(pc_.dos().FindNext(found), dos::kNoMoreFiles);
-  EXPECT_EQ(pc_.dos().FindNext(found), dos::kNoMoreFiles);
+  ASSERT_EQ(dos::FindFirst("C:\\?.GIF", 0, found), dos::kOk);
+  ASSERT_EQ(dos::FindNext(found), dos::kOk);
+  EXPECT_EQ(dos::FindNext(found), dos::kNoMoreFiles);
+  EXPECT_EQ(dos::FindNext(found), dos::kNoMoreFiles);
   dos::FindData never{};
-  EXPECT_EQ(pc_.dos().FindNext(never), dos::kNoMoreFiles);
+  EXPECT_EQ(dos::FindNext(never), dos::kNoMoreFiles);
 }
 
 TEST_F(FindTest, EachSearchKeepsItsOwnSnapshot) {
   dos::FindData files{};
   dos::FindData all{};
-  ASSERT_EQ(pc_.dos().FindFirst("C:\\*.GIF", 0, files), dos::kOk);
-  ASSERT_EQ(pc_.dos().FindFirst("C:\\*.*", kDirectories, all), dos::kOk);
+  ASSERT_EQ(dos::FindFirst("C:\\*.GIF", 0, files), dos::kOk);
+  ASSERT_EQ(dos::FindFirst("C:\\*.*", kDirectories, all), dos::kOk);
   tree_.File("0.gif");                           // comes after the snapshot
   std::filesystem::remove(tree_.Path("b.gif"));  // goes after it
   Names fileNames{files.name};
   Names allNames{all.name};
-  while (pc_.dos().FindNext(files) == dos::kOk) fileNames.emplace_back(files.name);
-  while (pc_.dos().FindNext(all) == dos::kOk) allNames.emplace_back(all.name);
+  while (dos::FindNext(files) == dos::kOk) fileNames.emplace_back(files.name);
+  while (dos::FindNext(all) == dos::kOk) allNames.emplace_back(all.name);
   EXPECT_EQ(fileNames, (Names{"A.GIF", "B.GIF", "LOCKED.GIF"}));
   EXPECT_EQ(allNames.size(), 6u);
 }
 
 TEST_F(FindTest, TheVolumeLabelIsAnEntryOfTheRootOnly) {
-  DosPc unlabelled(tree_.root());
+  EXPECT_EQ(DosPc::Find("C:\\*.*", dos::kVolumeLabel), Names{});  // none set
   pc_.drives().SetVolumeLabel('C', "holidays024");
   struct {
-    DosPc& pc;
     const char* pattern;
     uint8_t attributes;
     Names names;
   } cases[] = {
-      {pc_, "C:\\*.*", dos::kVolumeLabel, {"HOLIDAYS.024"}},
-      {pc_, "C:\\*.GIF", dos::kVolumeLabel | dos::kArchive, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
-      {pc_, "C:\\PICS\\*.*", dos::kVolumeLabel, {}},
-      {pc_, "C:\\*", kAll, {"GIT~1", "PICS", "README"}},
-      {unlabelled, "C:\\*.*", dos::kVolumeLabel, {}},
+      {"C:\\*.*", dos::kVolumeLabel, {"HOLIDAYS.024"}},
+      {"C:\\*.GIF", dos::kVolumeLabel | dos::kArchive, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
+      {"C:\\PICS\\*.*", dos::kVolumeLabel, {}},
+      {"C:\\*", kAll, {"GIT~1", "PICS", "README"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.pc.Find(c.pattern, c.attributes), c.names) << c.pattern;
+  for (const auto& c : cases) EXPECT_EQ(DosPc::Find(c.pattern, c.attributes), c.names) << c.pattern;
 
-  Names all = pc_.Find("C:\\*.*", kAll);
+  Names all = DosPc::Find("C:\\*.*", kAll);
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.front(), "HOLIDAYS.024");
   EXPECT_EQ(AttributeOf("C:\\HOLIDAYS.024"), dos::kVolumeLabel);
@@ -180,33 +178,33 @@ TEST_F(FindTest, LinksThatLeadNowhereAreLeftOutAndFailToOpen) {
   tree_.Link("dangling.gif", "nowhere.gif");
   tree_.Link("up", ".");  // a directory that holds itself
   tree_.Link("good.gif", "a.gif");
-  EXPECT_EQ(pc_.Find("C:\\*.GIF", 0), (Names{"A.GIF", "B.GIF", "GOOD.GIF", "LOCKED.GIF"}));
-  EXPECT_EQ(pc_.Find("C:\\UP\\UP\\UP\\UP\\*.GIF", 0),
+  EXPECT_EQ(DosPc::Find("C:\\*.GIF", 0), (Names{"A.GIF", "B.GIF", "GOOD.GIF", "LOCKED.GIF"}));
+  EXPECT_EQ(DosPc::Find("C:\\UP\\UP\\UP\\UP\\*.GIF", 0),
             (Names{"A.GIF", "B.GIF", "GOOD.GIF", "LOCKED.GIF"}));
   uint16_t handle = 0;
-  EXPECT_EQ(pc_.dos().Open("C:\\LOOP.GIF", 0, handle), dos::kPathNotFound);
-  EXPECT_EQ(pc_.dos().Open("C:\\DANGLING.GIF", 0, handle), dos::kFileNotFound);
-  ASSERT_EQ(pc_.dos().Open("C:\\GOOD.GIF", 0, handle), dos::kOk);
-  pc_.dos().Close(handle);
+  EXPECT_EQ(dos::Open("C:\\LOOP.GIF", 0, handle), dos::kPathNotFound);
+  EXPECT_EQ(dos::Open("C:\\DANGLING.GIF", 0, handle), dos::kFileNotFound);
+  ASSERT_EQ(dos::Open("C:\\GOOD.GIF", 0, handle), dos::kOk);
+  dos::Close(handle);
 }
 
 TEST_F(FindTest, AnUnreadableDirectoryListsNothing) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   chmod(tree_.Path("Pics").c_str(), 0);
   dos::FindData found{};
-  EXPECT_EQ(pc_.dos().FindFirst("C:\\PICS\\*.*", kAll, found), dos::kAccessDenied);
+  EXPECT_EQ(dos::FindFirst("C:\\PICS\\*.*", kAll, found), dos::kAccessDenied);
 }
 
 TEST_F(FindTest, FiveThousandFilesAllListOnce) {
   tree_.Directory("many");
   for (int i = 0; i < 5000; ++i) tree_.File("many/scan " + std::to_string(i) + ".gif");
-  Names names = pc_.Find("C:\\MANY\\*.GIF", kAll);
+  Names names = DosPc::Find("C:\\MANY\\*.GIF", kAll);
   ASSERT_EQ(names.size(), 5000u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 5000u);
   uint16_t handle = 0;
   for (const std::string& name : {names.front(), names[2500], names.back()}) {
-    ASSERT_EQ(pc_.dos().Open(("C:\\MANY\\" + name).c_str(), 0, handle), dos::kOk) << name;
-    pc_.dos().Close(handle);
+    ASSERT_EQ(dos::Open(("C:\\MANY\\" + name).c_str(), 0, handle), dos::kOk) << name;
+    dos::Close(handle);
   }
 }
 

@@ -82,7 +82,6 @@ TEST_F(HostDrivesTest, CurrentDirectoriesAreAsDosGivesThem) {
   tree_.Directory("photos/Summer Holidays 2024");
   DosPc pc(tree_.root(),
            {.drives = {{'D', Host("usb")}}, .startDirectory = Host("photos/Summer Holidays 2024")});
-  std::string directory;
   struct {
     uint8_t drive;
     uint16_t error;
@@ -91,34 +90,28 @@ TEST_F(HostDrivesTest, CurrentDirectoriesAreAsDosGivesThem) {
       {0, dos::kOk, "PHOTOS\\SUMMER~1"},
       {3, dos::kOk, "PHOTOS\\SUMMER~1"},
       {4, dos::kOk, ""},
-      {1, dos::kInvalidDrive, ""},
-      {5, dos::kInvalidDrive, ""},
-      {27, dos::kInvalidDrive, ""},
+      {1, dos::kInvalidDrive, "?"},
+      {5, dos::kInvalidDrive, "?"},
+      {27, dos::kInvalidDrive, "?"},
   };
   for (const auto& c : cases) {
-    directory.clear();
-    EXPECT_EQ(pc.drives().GetCurrentDirectory(c.drive, directory), c.error) << int{c.drive};
-    EXPECT_EQ(directory, c.directory) << int{c.drive};
+    char directory[64] = "?";
+    EXPECT_EQ(dos::GetCurrentDirectory(c.drive, directory), c.error) << int{c.drive};
+    EXPECT_STREQ(directory, c.directory) << int{c.drive};
   }
-  EXPECT_EQ(pc.drives().CurrentDrive(), 2);
-
-  char dosDirectory[64];
-  ASSERT_EQ(pc.dos().GetCurrentDirectory(0, dosDirectory), dos::kOk);
-  EXPECT_STREQ(dosDirectory, "PHOTOS\\SUMMER~1");
-  EXPECT_EQ(pc.dos().GetCurrentDrive(), 2);
+  EXPECT_EQ(dos::GetCurrentDrive(), 2);
 }
 
 TEST_F(HostDrivesTest, TheHostRootIsCOfADefaultMachine) {
-  pc::MachineSetup setup;
-  setup.startDirectory = tree_.root();
-  HostDrives drives(setup);
+  ScriptedPc pc({.startDirectory = tree_.root()});
+  const HostDrives& drives = pc.machine().drives();
   EXPECT_EQ(drives.RootOf(2), "/");
   std::optional<std::string> path = drives.DosPathOf(Host("long name.gif"));
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(Resolved(drives, *path), Host("long name.gif"));
-  std::string directory;
-  drives.GetCurrentDirectory(0, directory);
-  EXPECT_EQ("C:\\" + directory, *drives.DosPathOf(tree_.root()));
+  char directory[64];
+  ASSERT_EQ(dos::GetCurrentDirectory(0, directory), dos::kOk);
+  EXPECT_EQ(drives.DosPathOf(tree_.root()), "C:\\" + std::string(directory));
 }
 
 TEST_F(HostDrivesTest, AStartDirectoryTooLongForDosBecomesTheRootOfC) {
@@ -128,9 +121,9 @@ TEST_F(HostDrivesTest, AStartDirectoryTooLongForDosBecomesTheRootOfC) {
   tree_.Directory(deep);
   tree_.File(deep + "/picture.gif");
   DosPc pc(tree_.root(), {.startDirectory = Host(deep)});
-  std::string directory = "unchanged";
-  ASSERT_EQ(pc.drives().GetCurrentDirectory(0, directory), dos::kOk);
-  EXPECT_EQ(directory, "");
+  char directory[64] = "unchanged";
+  ASSERT_EQ(dos::GetCurrentDirectory(0, directory), dos::kOk);
+  EXPECT_STREQ(directory, "");
   EXPECT_EQ(Resolved(pc.drives(), "C:\\PICTURE.GIF"), Host(deep + "/picture.gif"));
   EXPECT_EQ(pc.drives().DosPathOf(Host(deep + "/picture.gif")), "C:\\PICTURE.GIF");
   EXPECT_EQ(Resolved(pc.drives(), "C:\\..\\A.GIF"), "error 3");
@@ -139,9 +132,9 @@ TEST_F(HostDrivesTest, AStartDirectoryTooLongForDosBecomesTheRootOfC) {
 TEST_F(HostDrivesTest, AStartDirectoryOutsideCLeavesCAtItsRoot) {
   TempTree elsewhere;
   DosPc pc(tree_.root(), {.startDirectory = elsewhere.root()});
-  std::string directory = "unchanged";
-  pc.drives().GetCurrentDirectory(0, directory);
-  EXPECT_EQ(directory, "");
+  char directory[64] = "unchanged";
+  ASSERT_EQ(dos::GetCurrentDirectory(0, directory), dos::kOk);
+  EXPECT_STREQ(directory, "");
   EXPECT_EQ(pc.drives().RootOf(2), tree_.root());
 }
 

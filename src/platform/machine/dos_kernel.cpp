@@ -49,10 +49,10 @@ int OpenHostFile(const char* path) {
 
 }  // namespace
 
-DosKernel::DosKernel(Machine& machine) : DosKernel(machine.setup(), machine.drives()) {}
-
-DosKernel::DosKernel(const MachineSetup& setup, HostDrives& drives)
-    : drives_(drives), extendedBreak_(setup.extendedBreak), memory_(setup.freeParagraphs) {
+DosKernel::DosKernel(Machine& machine)
+    : drives_(machine.drives()),
+      extendedBreak_(machine.setup().extendedBreak),
+      memory_(machine.setup().freeParagraphs) {
   for (uint16_t handle = 0; handle < kStandardHandles; ++handle) {
     handles_[handle].kind = HandleKind::kDevice;
   }

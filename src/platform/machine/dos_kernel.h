@@ -33,7 +33,6 @@ namespace pc {
 
 class Machine;
 class HostDrives;
-struct MachineSetup;
 
 class DosKernel {
  public:
@@ -41,9 +40,8 @@ class DosKernel {
   static constexpr uint16_t kStandardHandles = 5;
   static constexpr std::size_t kSearchesKept = 16;
 
-  explicit DosKernel(Machine& machine);
-  DosKernel(const MachineSetup& setup, HostDrives& drives);
-  ~DosKernel();  // closes the files the program left open
+  explicit DosKernel(Machine& machine);  // after the machine's drives
+  ~DosKernel();                          // closes the files the program left open
   DosKernel(const DosKernel&) = delete;
   DosKernel& operator=(const DosKernel&) = delete;
 

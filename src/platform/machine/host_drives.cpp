@@ -102,9 +102,8 @@ std::string AbsoluteHostPath(const std::string& path) {
 
 }  // namespace
 
-HostDrives::HostDrives(Machine& machine) : HostDrives(machine.setup()) {}
-
-HostDrives::HostDrives(const MachineSetup& setup) {
+HostDrives::HostDrives(Machine& machine) {
+  const MachineSetup& setup = machine.setup();
   drives_[kDriveC].root = "/";
   for (const DriveMount& mount : setup.drives) {
     char letter = UpperCase(mount.letter);

@@ -31,7 +31,6 @@
 namespace pc {
 
 class Machine;
-struct MachineSetup;
 
 // One component of a path: the host entry and the DOS name it goes by.
 struct PathStep {
@@ -51,7 +50,6 @@ class HostDrives {
   static constexpr std::size_t kMaxDirectoryLength = 63;  // a current directory after "C:\"
 
   explicit HostDrives(Machine& machine);
-  explicit HostDrives(const MachineSetup& setup);
   ~HostDrives();
 
   // The current drive, 0 for A: always C:, DOS's current drive is never changed.
