@@ -69,9 +69,26 @@ struct Colour {
   double r, g, b;
 };
 
+// Film grain: a repeatable noise of -0.5 to 0.5 for each pixel and channel.
+double Grain(int x, int y, int channel) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+               static_cast<uint32_t>(channel) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return (h & 0xFFFF) / 65535.0 - 0.5;
+}
+
+// The cube's colour for a pixel, with grain in place of a regular dither, whose
+// pattern would beat against the viewer's halftone.
+int Step(double value, int levels, double grain) {
+  return std::clamp(static_cast<int>(std::lround(value * (levels - 1) + grain)), 0, levels - 1);
+}
+
 uint8_t CubeIndex(Colour c, int x, int y) {
-  return static_cast<uint8_t>(Dither(c.r, kReds, x, y) * kGreens * kBlues +
-                              Dither(c.g, kGreens, x, y) * kBlues + Dither(c.b, kBlues, x, y));
+  return static_cast<uint8_t>(Step(c.r, kReds, Grain(x, y, 0)) * kGreens * kBlues +
+                              Step(c.g, kGreens, Grain(x, y, 1)) * kBlues +
+                              Step(c.b, kBlues, Grain(x, y, 2)));
 }
 
 Bytes Paint(int width, int height, const std::function<uint8_t(int, int)>& pixel) {

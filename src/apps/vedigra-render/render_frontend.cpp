@@ -1,0 +1,77 @@
+#include "render_frontend.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "display/display.h"
+#include "gif/gif.h"
+#include "platform/keystrokes.h"
+#include "platform/machine/dos_kernel.h"
+#include "platform/machine/host_drives.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/memory_space.h"
+#include "shell/shell.h"
+
+namespace render {
+
+namespace {
+
+// What the program run needs: RunProgram takes a plain routine.
+RenderSettings Settings;
+Text<255> DosPath;
+LoadResult Result = 0;
+
+void LoadChosenGif() {
+  Result = LoadGif(Settings.brightness, Settings.contrast, Settings.autoZoomX, Settings.autoZoomY,
+                   ConfirmImage, DosPath);
+}
+
+}  // namespace
+
+void RenderFrontend::Answer(pc::Machine& machine) {
+  if (machine.KeyWaiting()) return;
+  pc::MonitorPicture picture;
+  machine.ScanOut(picture);
+  if (picture.kind != pc::PictureKind::kGraphics) {
+    machine.TypeKey(keystroke::kEnter);
+    return;
+  }
+  Capture capture;
+  capture.page = picture.graphics;
+  capture.imageBuffer.assign(kImageBufferBytes, 0);
+  if (std::optional<uint16_t> segment = machine.dos().memory().FindBlock(kImageBufferParagraphs)) {
+    const uint8_t* buffer = machine.memory().Far(*segment, 0);
+    capture.imageBuffer.assign(buffer, buffer + kImageBufferBytes);
+  }
+  captures_.push_back(std::move(capture));
+  machine.TypeKey(keystroke::kEsc);
+}
+
+RenderOutcome RenderFile(const std::string& hostPath, const RenderSettings& settings) {
+  RenderOutcome outcome;
+  std::error_code error;
+  std::filesystem::path file = std::filesystem::absolute(hostPath, error);
+  if (error || !std::filesystem::is_regular_file(file, error)) {
+    outcome.failure = hostPath + ": no such file";
+    return outcome;
+  }
+  RenderFrontend frontend;
+  pc::MachineSetup setup;
+  setup.frontend = &frontend;
+  setup.drives.push_back({'D', file.parent_path().string()});
+  pc::Machine machine(setup);
+  std::optional<std::string> dosPath = machine.drives().DosPathOf(file.string());
+  if (!dosPath || dosPath->size() > Text<255>::kCapacity) {
+    outcome.failure = hostPath + ": not reachable as a DOS path";
+    return outcome;
+  }
+  Settings = settings;
+  DosPath = std::string_view(*dosPath);
+  Result = 0;
+  outcome.exitCode = pc::RunProgram(machine, LoadChosenGif);
+  outcome.loadResult = Result;
+  outcome.captures = frontend.captures();
+  return outcome;
+}
+
+}  // namespace render
