@@ -1,1 +1,153 @@
-#include "platform/frontend.h"
+#include "frontend/terminal/terminal_frontend.h"
+
+#include <poll.h>
+
+#include <cstdlib>
+
+#include "frontend/terminal/monotonic_clock.h"
+#include "frontend/terminal/size_notice.h"
+#include "frontend/terminal/terminal_session.h"
+#include "frontend/terminal/wake_pipe.h"
+#include "platform/machine/machine.h"
+
+namespace pc {
+
+namespace {
+
+// The terminal shows a whole present at once where it can.
+constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
+constexpr std::string_view kEndUpdate = "\x1b[?2026l";
+constexpr std::string_view kBlankScreen = "\x1b[?25l\x1b[0m\x1b[2J";
+
+}  // namespace
+
+TerminalFrontend::TerminalFrontend(TerminalOptions options) : options_(options) {}
+
+TerminalFrontend::~TerminalFrontend() { Stop(); }
+
+bool TerminalFrontend::Start(std::string& error) {
+  if (started_) return true;
+  if (!OpenTerminal(options_.input, options_.output, error)) return false;
+  started_ = true;
+  MeasureTerminal();
+  answers_ = AskTerminal(decoder_, StartupQuestions(std::getenv("TMUX") != nullptr));
+  if (answers_.kittyKeyboard) PushKittyKeyboard();
+  return true;
+}
+
+void TerminalFrontend::Stop() {
+  if (!started_) return;
+  started_ = false;
+  CloseTerminal();
+}
+
+void TerminalFrontend::MeasureTerminal() {
+  TerminalSize size = QueryTerminalSize();
+  if (size.columns == 0 || size.rows == 0) {  // it does not say: take it as large enough
+    size.columns = ScreenArea::kColumns;
+    size.rows = ScreenArea::kRows;
+  }
+  area_ = PlaceScreen(size.columns, size.rows);
+  text_.Forget();
+  shownKnown_ = false;
+  noticeShown_ = false;
+}
+
+void TerminalFrontend::Present(Machine& machine) {
+  if (woken_) {
+    woken_ = false;
+    MeasureTerminal();
+  }
+  machine.ScanOut(picture_);
+  out_.clear();
+  if (!area_.Fits()) {
+    if (!noticeShown_) AppendSizeNotice(area_, out_);
+    noticeShown_ = true;
+  } else if (picture_.kind == PictureKind::kText) {
+    text_.Draw(picture_.text, area_, out_);
+  } else {
+    // Video off, and for now the graphics page: a dark screen.
+    if (!shownKnown_ || shownKind_ != picture_.kind) out_ += kBlankScreen;
+    text_.Forget();
+  }
+  shownKind_ = picture_.kind;
+  shownKnown_ = true;
+  if (out_.empty()) return;
+  out_.insert(0, kBeginUpdate);
+  out_ += kEndUpdate;
+  WriteTerminal(out_);
+}
+
+void TerminalFrontend::Collect(int milliseconds) {
+  int escWait = decoder_.MillisecondsToDeadline(MonotonicMilliseconds());
+  if (escWait >= 0 && (milliseconds < 0 || escWait < milliseconds)) milliseconds = escWait;
+  pollfd waits[2];
+  nfds_t count = 0;
+  if (!inputEnded_) waits[count++] = {TerminalInput(), POLLIN, 0};
+  if (WakePipeInput() >= 0) waits[count++] = {WakePipeInput(), POLLIN, 0};
+  int ready = poll(waits, count, milliseconds);
+  if (ready > 0) {
+    for (nfds_t i = 0; i < count; ++i) {
+      if (waits[i].revents == 0) continue;
+      if (waits[i].fd == WakePipeInput()) {
+        if (DrainWakePipe()) woken_ = true;
+        continue;
+      }
+      char bytes[1024];
+      std::size_t read = ReadTerminal(bytes, sizeof bytes, inputEnded_);
+      decoder_.Feed(std::string_view(bytes, read), MonotonicMilliseconds());
+    }
+  }
+  decoder_.Tick(MonotonicMilliseconds());
+  TerminalReply reply;
+  while (decoder_.TakeReply(reply)) {
+    // Late answers and keys we do not know: swallowed.
+  }
+}
+
+void TerminalFrontend::TypeKeys(Machine& machine) {
+  for (;;) {
+    if (heldKey_ == 0 && !decoder_.TakeKey(heldKey_)) return;
+    if (!machine.TypeKey(heldKey_)) return;
+    heldKey_ = 0;
+  }
+}
+
+void TerminalFrontend::AwaitKey(Machine& machine) {
+  Present(machine);
+  for (;;) {
+    TypeKeys(machine);
+    if (machine.KeyWaiting()) return;
+    if (inputEnded_) throw RunAborted("the terminal has gone");
+    Collect(-1);
+    if (woken_) Present(machine);
+  }
+}
+
+void TerminalFrontend::PollKey(Machine& machine) {
+  Present(machine);
+  Collect(0);
+  TypeKeys(machine);
+}
+
+void TerminalFrontend::Delay(Machine& machine, uint16_t milliseconds) {
+  Present(machine);
+  uint64_t end = MonotonicMilliseconds() + milliseconds;
+  for (;;) {
+    uint64_t now = MonotonicMilliseconds();
+    if (now >= end) break;
+    Collect(static_cast<int>(end - now));
+    TypeKeys(machine);
+    if (woken_) Present(machine);
+  }
+  TypeKeys(machine);
+}
+
+void TerminalFrontend::ToneOn(Machine&, uint32_t) {
+  if (!toneSounding_) WriteTerminal("\a");
+  toneSounding_ = true;
+}
+
+void TerminalFrontend::ToneOff(Machine&) { toneSounding_ = false; }
+
+}  // namespace pc

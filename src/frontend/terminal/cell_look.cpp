@@ -1,0 +1,40 @@
+#include "frontend/terminal/cell_look.h"
+
+namespace pc {
+
+CellLook MonochromeLook(uint8_t attribute, bool blinkEnabled) {
+  int foreground = attribute & 0x07;
+  int background = attribute >> 4 & 0x07;
+  bool bright = (attribute & 0x08) != 0;
+  CellLook look;
+  if (foreground == 0 && background == 0) {
+    look.invisible = true;
+    return look;
+  }
+  if (foreground == 0 && background == 7) {
+    look.reverse = true;
+    look.dim = bright;
+  } else {
+    look.underline = foreground == 1;
+    look.intense = bright;
+  }
+  look.blink = blinkEnabled && (attribute & 0x80) != 0;
+  return look;
+}
+
+void AppendSgr(const CellLook& look, std::string& out) {
+  struct Rendition {
+    bool CellLook::*flag;
+    const char* parameter;
+  };
+  static constexpr Rendition kRenditions[] = {
+      {&CellLook::intense, ";1"}, {&CellLook::dim, ";2"},     {&CellLook::underline, ";4"},
+      {&CellLook::blink, ";5"},   {&CellLook::reverse, ";7"},
+  };
+  out += "\x1b[0";
+  for (const Rendition& rendition : kRenditions)
+    if (look.*rendition.flag) out += rendition.parameter;
+  out += 'm';
+}
+
+}  // namespace pc

@@ -1,0 +1,108 @@
+#pragma once
+
+// The terminal's input bytes turned into BIOS keystrokes. A pure state
+// machine: it is fed bytes with the time they arrived, and told the time when
+// nothing arrives, so that a lone ESC becomes the Esc key after a short
+// silence. Sequences that are not keys (the answers to our start-up questions,
+// keys we do not know) are taken whole and handed out as replies, never as
+// stray characters.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+struct TerminalReply {
+  enum class Kind : uint8_t {
+    kCsi,  // ESC [ ... final
+    kSs3,  // ESC O final
+    kDcs,  // ESC P ... ST
+    kOsc,  // ESC ] ... ST or BEL
+    kApc,  // ESC _ ... ST
+    kPm,   // ESC ^ ... ST, ESC X ... ST
+  };
+  Kind kind = Kind::kCsi;
+  char marker = 0;        // CSI: the private marker ('?', '>', '<', '='), or 0
+  char intermediate = 0;  // CSI: the last intermediate byte (' ' to '/'), or 0
+  char final = 0;         // CSI, SS3: the final byte
+  // CSI: each parameter's first sub-parameter, -1 where it was left empty.
+  std::vector<int> parameters;
+  std::string text;  // the bytes between introducer and final or terminator
+};
+
+class KeyDecoder {
+ public:
+  // A byte after ESC that opens a sequence, and the kind it opens.
+  struct Introducer {
+    char byte;
+    TerminalReply::Kind kind;
+  };
+
+  static constexpr int kLoneEscMilliseconds = 30;
+  // An unfinished sequence is dropped after this much silence.
+  static constexpr int kSequenceMilliseconds = 1000;
+  static constexpr std::size_t kMaxKeys = 1024;
+  static constexpr std::size_t kMaxReplies = 64;
+  static constexpr std::size_t kMaxReplyText = 4096;
+
+  // How long a lone ESC waits for the rest of a sequence before it is the
+  // Esc key (longer while the terminal's answers are awaited).
+  void SetLoneEscMilliseconds(int milliseconds) { loneEscMilliseconds_ = milliseconds; }
+
+  void Feed(uint8_t byte, uint64_t nowMilliseconds);
+  void Feed(std::string_view bytes, uint64_t nowMilliseconds);
+  // The time passes with no input: a lone ESC becomes Esc, a stale sequence is dropped.
+  void Tick(uint64_t nowMilliseconds);
+  // Milliseconds until Tick has something to do; -1 when nothing waits on time.
+  int MillisecondsToDeadline(uint64_t nowMilliseconds) const;
+
+  bool TakeKey(uint16_t& keystroke);
+  bool TakeReply(TerminalReply& reply);
+  bool HasKeys() const { return !keys_.empty(); }
+
+ private:
+  enum class State : uint8_t {
+    kGround,
+    kEscape,        // after ESC
+    kControl,       // after ESC [ or ESC O
+    kLinuxF,        // after ESC [ [
+    kString,        // inside DCS, OSC, APC, PM
+    kStringEscape,  // ESC inside a string: ST or the start of something else
+    kUtf8,          // inside a multi-byte character
+  };
+
+  void Ground(uint8_t byte, uint64_t now);
+  void Escape(uint8_t byte, uint64_t now);
+  void Control(uint8_t byte, uint64_t now);
+  void String(uint8_t byte, uint64_t now);
+  void Utf8(uint8_t byte, uint64_t now);
+  void StartEscape(uint64_t now);
+  void StartSequence(Introducer introducer);
+  void StartUtf8(uint8_t byte, bool afterEsc);
+  void FinishControl(char final);
+  void FinishString();
+  void PushKey(uint16_t keystroke);
+  void PushReply();
+  bool AwaitsLoneEsc() const;
+  uint16_t LoneEscKey() const;
+
+  State state_ = State::kGround;
+  int loneEscMilliseconds_ = kLoneEscMilliseconds;
+  uint64_t escAt_ = 0;
+  uint64_t lastByteAt_ = 0;
+  TerminalReply sequence_;
+  char introducer_ = 0;
+  bool introducerOnly_ = false;  // nothing has followed the introducer yet
+  bool overlong_ = false;        // the sequence outgrew its text and is dropped
+  uint32_t codePoint_ = 0;
+  int continuationBytes_ = 0;
+  uint32_t minimumCodePoint_ = 0;
+  bool altCharacter_ = false;
+  std::deque<uint16_t> keys_;
+  std::deque<TerminalReply> replies_;
+};
+
+}  // namespace pc

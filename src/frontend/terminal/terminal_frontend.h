@@ -1,0 +1,77 @@
+#pragma once
+
+// The terminal frontend: the PC's monitor drawn in the Linux terminal it runs
+// in, and the person's keys read from it raw and typed into the BIOS buffer.
+//
+// The monitor is shown whenever the program waits (AwaitKey, PollKey, Delay);
+// waits block in poll() on the terminal and the wake pipe (resize, continue),
+// never in a busy loop.
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/terminal/graphics_choice.h"
+#include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/screen_area.h"
+#include "frontend/terminal/terminal_questions.h"
+#include "frontend/terminal/text_screen.h"
+#include "platform/frontend.h"
+#include "platform/monitor.h"
+
+namespace pc {
+
+struct TerminalOptions {
+  int input = 0;  // descriptors of the terminal
+  int output = 1;
+  GraphicsChoice graphics = GraphicsChoice::kAuto;
+};
+
+class TerminalFrontend : public Frontend {
+ public:
+  explicit TerminalFrontend(TerminalOptions options = {});
+  ~TerminalFrontend() override;
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+  // Takes the terminal and asks it what it can do; false, with the reason,
+  // when there is no terminal to take.
+  bool Start(std::string& error);
+  // Gives the terminal back as it was.
+  void Stop();
+
+  const TerminalOptions& options() const { return options_; }
+  const TerminalAnswers& answers() const { return answers_; }
+
+  void AwaitKey(Machine& machine) override;  // throws RunAborted when the terminal has gone
+  void PollKey(Machine& machine) override;
+  void Delay(Machine& machine, uint16_t milliseconds) override;
+  void ToneOn(Machine& machine, uint32_t hertz) override;
+  void ToneOff(Machine& machine) override;
+
+ private:
+  void Present(Machine& machine);
+  void MeasureTerminal();
+  // Waits up to `milliseconds` (-1: until something happens) for input or a
+  // wake, and reads what came.
+  void Collect(int milliseconds);
+  void TypeKeys(Machine& machine);
+
+  TerminalOptions options_;
+  bool started_ = false;
+  TerminalAnswers answers_;
+  KeyDecoder decoder_;
+  uint16_t heldKey_ = 0;  // a key the full BIOS buffer did not take yet
+  bool inputEnded_ = false;
+  bool woken_ = false;  // resized or continued: measure and redraw everything
+
+  MonitorPicture picture_;
+  ScreenArea area_;
+  TextScreen text_;
+  bool shownKnown_ = false;  // whether the terminal shows what shownKind_ says
+  PictureKind shownKind_ = PictureKind::kDark;
+  bool noticeShown_ = false;
+  bool toneSounding_ = false;
+  std::string out_;
+};
+
+}  // namespace pc

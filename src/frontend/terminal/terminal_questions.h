@@ -1,0 +1,46 @@
+#pragma once
+
+// The questions put to the terminal at start-up, sent together and ending
+// with DA1 (`CSI c`): every terminal answers DA1, and it answers in order, so
+// DA1's answer says that all answers are in. The answers are kept whole for
+// whoever asked (the graphics page reads its own from `replies`).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/terminal/key_decoder.h"
+
+namespace pc {
+
+struct TerminalQuestion {
+  std::string_view text;
+  bool outsideTmuxOnly;  // tmux shows an APC query as the pane's title
+};
+
+// DA1 is not among them: it always goes last.
+inline constexpr TerminalQuestion kStartupQuestions[] = {
+    {"\x1b[?u", false},  // kitty's keyboard flags, answered CSI ? flags u
+};
+
+struct TerminalAnswers {
+  bool complete = false;               // DA1's answer came
+  std::vector<int> deviceAttributes;   // DA1's parameters: 4 is sixel
+  bool kittyKeyboard = false;          // the keyboard flags were answered
+  std::vector<TerminalReply> replies;  // every answer, in order
+};
+
+inline constexpr int kAnswerMilliseconds = 1000;
+
+// The questions in one text, DA1 last.
+std::string StartupQuestions(bool insideTmux);
+
+// Takes one answer into the answers.
+void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers);
+
+// Sends the questions on the terminal and reads until DA1's answer, at most
+// `milliseconds`. Keys typed meanwhile stay in the decoder.
+TerminalAnswers AskTerminal(KeyDecoder& decoder, std::string_view questions,
+                            int milliseconds = kAnswerMilliseconds);
+
+}  // namespace pc

@@ -1,0 +1,52 @@
+#pragma once
+
+// The terminal session: the terminal taken in raw mode on its alternate
+// screen, and given back (the saved termios, the main screen, the cursor
+// shown, SGR 0, kitty's keyboard mode popped if pushed) on every way out:
+// CloseTerminal, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT, a stop
+// (SIGTSTP; SIGCONT takes the terminal again) and, through
+// RestoreTerminalFromSignal, a crash.
+//
+// Raw mode: no ICANON, ECHO, ISIG, IEXTEN, IXON, ICRNL and the like, so that
+// every key, Ctrl-C and Ctrl-Z included, arrives as bytes.
+//
+// There is one terminal: the session is module state.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Takes the terminal on the descriptors: false, with the reason, when they
+// are not a terminal or its modes cannot be set.
+bool OpenTerminal(int input, int output, std::string& error);
+// Gives the terminal back; does nothing when it is not taken.
+void CloseTerminal();
+bool TerminalOpen();
+
+int TerminalInput();
+// Writes all of `bytes` (a terminal that went away drops them).
+void WriteTerminal(std::string_view bytes);
+// One read() of what waits (call it when poll() says there is input): the
+// bytes read; `ended` when the terminal has gone (end of input, an error).
+std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended);
+
+// The terminal's size in cells and, where it says, pixels (0 when unknown).
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+};
+TerminalSize QueryTerminalSize();
+
+// Turns on kitty's keyboard mode 1 (Esc, Alt- and Ctrl-keys reported
+// unambiguously as CSI u); the way out pops it.
+void PushKittyKeyboard();
+
+// Async-signal-safe: writes the prepared restore sequence and the saved
+// termios. For fault handlers that end the process without unwinding.
+void RestoreTerminalFromSignal();
+
+}  // namespace pc

@@ -1,0 +1,50 @@
+#include "frontend/terminal/terminal_questions.h"
+
+#include <gtest/gtest.h>
+
+namespace pc {
+namespace {
+
+TerminalAnswers Answer(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes, 0);
+  TerminalAnswers answers;
+  TerminalReply reply;
+  while (decoder.TakeReply(reply)) TakeAnswer(reply, answers);
+  return answers;
+}
+
+TEST(TerminalQuestions, DeviceAttributesGoLast) {
+  for (bool tmux : {false, true}) {
+    std::string questions = StartupQuestions(tmux);
+    EXPECT_NE(questions.find("\x1b[?u"), std::string::npos);
+    EXPECT_EQ(questions.substr(questions.size() - 3), "\x1b[c");
+    EXPECT_EQ(questions.find("\x1b_"), std::string::npos) << "no APC query inside tmux";
+  }
+}
+
+TEST(TerminalQuestions, KittyAnswersItsKeyboardFlags) {
+  TerminalAnswers answers = Answer("\x1b[?0u\x1b[?62;c");
+  EXPECT_TRUE(answers.complete);
+  EXPECT_TRUE(answers.kittyKeyboard);
+  EXPECT_EQ(answers.deviceAttributes, (std::vector<int>{62, -1}));
+  EXPECT_EQ(answers.replies.size(), 2u);
+}
+
+TEST(TerminalQuestions, TmuxAndXtermDoNot) {
+  TerminalAnswers tmux = Answer("\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c");
+  EXPECT_TRUE(tmux.complete);
+  EXPECT_FALSE(tmux.kittyKeyboard);
+  TerminalAnswers xterm = Answer("\x1b[4;665;900t\x1b[?63;1;2;4;6;9;15;16;22;28c");
+  EXPECT_FALSE(xterm.kittyKeyboard);
+  EXPECT_EQ(xterm.deviceAttributes, (std::vector<int>{63, 1, 2, 4, 6, 9, 15, 16, 22, 28}));
+}
+
+TEST(TerminalQuestions, AnswersAfterDeviceAttributesAreNotTaken) {
+  TerminalAnswers answers = Answer("\x1b[?1;2c\x1b[?0u");
+  EXPECT_TRUE(answers.complete);
+  EXPECT_FALSE(answers.kittyKeyboard);
+}
+
+}  // namespace
+}  // namespace pc
