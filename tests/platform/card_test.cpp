@@ -196,7 +196,8 @@ TEST(HerculesCardTest, CursorFollowsR14R15AndItsShape) {
   for (Case c :
        {Case{0x0B0C, 0, true, 0, 0}, Case{0x0B0C, 81, true, 1, 1}, Case{0x0B0C, 1999, true, 24, 79},
         Case{0x0B0C, 2000, false, 0, 0}, Case{0x2000, 81, false, 0, 0},
-        Case{0x200C, 0, false, 0, 0}, Case{0x0607, 5, true, 0, 5}, Case{0x4B0C, 5, true, 0, 5}}) {
+        Case{0x200C, 0, false, 0, 0}, Case{0x0607, 5, true, 0, 5}, Case{0x4B0C, 5, true, 0, 5},
+        Case{0x0D0D, 5, true, 0, 5}, Case{0x0E0F, 5, false, 0, 0}}) {
     ScriptedPc pc;
     WriteCrtc(10, static_cast<uint8_t>(c.shape >> 8));
     WriteCrtc(11, static_cast<uint8_t>(c.shape));

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -77,11 +78,21 @@ TEST_F(RunTest, HaltRunsTheExitProcedureAndKeepsTheCode) {
   EXPECT_FALSE(pc.machine().runtime().HasErrorAddress());
 }
 
+void ThrowsWithExit() {
+  runtime::SetExitProcedure(CountingExit);
+  Throws();
+}
+
 TEST_F(RunTest, AnExceptionIsRunTimeError217AndTheRuntimeReportsIt) {
   ScriptedPc pc;
   EXPECT_EQ(pc.Run(Throws), 217);
   EXPECT_EQ(pc.TextRow(1).substr(0, 32), "Runtime error 217 at 0000:0000. ");
   EXPECT_EQ(pc.machine().runtime().LastWords(), "Runtime error 217 at 0000:0000.\r\n");
+
+  // An exit procedure that leaves the address set: the runtime's line follows its own.
+  EXPECT_EQ(pc.Run(ThrowsWithExit), 217);
+  EXPECT_EQ(exitProcedureRuns, 1);
+  EXPECT_EQ(pc.machine().runtime().LastWords(), "bye\r\nRuntime error 217 at 0000:0000.\r\n");
 }
 
 TEST_F(RunTest, AnExitProcedureThatClearsTheAddressSilencesTheRuntime) {
@@ -250,32 +261,45 @@ TEST_F(RunTest, TerminationEndsTheRunWithoutItsReport) {
 // A frontend that blocks in read() for a key, as a terminal does.
 class BlockingFrontend : public ScriptedFrontend {
  public:
+  BlockingFrontend() { EXPECT_EQ(pipe(pipe_), 0); }
+  ~BlockingFrontend() override {
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
   void AwaitKey(Machine&) override {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
     char byte;
     blocked = true;
-    read(pipeEnds[0], &byte, 1);  // never written
+    EXPECT_EQ(read(pipe_[0], &byte, 1), 1) << "nothing is ever written";
   }
-  volatile bool blocked = false;
+  std::atomic<bool> blocked = false;
+
+ private:
+  int pipe_[2];
 };
 
 TEST_F(RunTest, TerminationReachesARunBlockedOnAKey) {
-  BlockingFrontend frontend;
-  MachineSetup setup = Catching();
-  setup.frontend = &frontend;
-  Machine machine(setup);
-  std::thread killer([&] {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);  // the run's thread takes the signal
-    while (!frontend.blocked) usleep(1000);
-    usleep(20000);
-    kill(getpid(), SIGTERM);
-  });
-  int code = RunProgram(machine, ReadsAKey);
-  killer.join();
-  EXPECT_EQ(code, 128 + SIGTERM);
+  // From another process, or taken by a thread other than the run's.
+  for (bool otherThreadTakesIt : {false, true}) {
+    BlockingFrontend frontend;
+    MachineSetup setup = Catching();
+    setup.frontend = &frontend;
+    Machine machine(setup);
+    std::thread sender([&] {
+      while (!frontend.blocked) usleep(1000);
+      usleep(20000);
+      if (otherThreadTakesIt) {
+        raise(SIGTERM);
+      } else {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        kill(getpid(), SIGTERM);
+      }
+    });
+    int code = RunProgram(machine, ReadsAKey);
+    sender.join();
+    EXPECT_EQ(code, 128 + SIGTERM) << otherThreadTakesIt;
+  }
 }
 
 TEST_F(RunTest, HandlersArePutBackAfterTheRun) {

@@ -37,7 +37,8 @@ class ScriptedFrontend : public Frontend {
   const std::vector<MonitorPicture>& frames() const;
   const std::vector<ToneEvent>& tones() const;
   const std::vector<uint16_t>& delays() const;
-  // Time as the program has spent it: delays and frame waits.
+  // Time as the program has spent it: each Delay adds its milliseconds, and a
+  // key poll that finds a new picture waits one 50 Hz frame (20 ms).
   uint64_t milliseconds() const;
   uint64_t polls() const;
 

@@ -1,6 +1,7 @@
 #include "platform/machine/fault_trap.h"
 
 #include <link.h>
+#include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
 
@@ -123,6 +124,7 @@ void FaultTrap::Install() {
   sigfillset(&action.sa_mask);
   ForEachSignal(
       [&](int signal, struct sigaction& previous) { sigaction(signal, &action, &previous); });
+  runThread_ = pthread_self();
   previousArmed_ = armed;
   armed = this;
   installed_ = true;
@@ -138,14 +140,25 @@ void FaultTrap::Uninstall() {
 
 void FaultTrap::OnSignal(int signal, siginfo_t*, void* context) {
   FaultTrap* trap = armed;
-  if (!trap || trap->phase_ == static_cast<sig_atomic_t>(RunPhase::kOver)) {
-    // Nothing is left to end: the host's own action, once the handler returns.
+  bool termination = IsTermination(signal);
+  if (trap && termination && !pthread_equal(pthread_self(), trap->runThread_)) {
+    // Sent to the process and taken by another thread: the run's thread ends it.
+    pthread_kill(trap->runThread_, signal);
+    return;
+  }
+  bool over = trap && trap->phase_ == static_cast<sig_atomic_t>(RunPhase::kOver);
+  if (trap && termination && over) {
+    if (!trap->termination_) trap->termination_ = signal;  // the run is ending anyway
+    return;
+  }
+  if (!trap || over || !pthread_equal(pthread_self(), trap->runThread_)) {
+    // Not a fault of the run: the host's own action, once the handler returns.
     ::signal(signal, SIG_DFL);
     raise(signal);
     return;
   }
   if (Runtime::FatalSignalHook hook = trap->runtime_.fatalSignalHook()) hook(signal);
-  if (IsTermination(signal))
+  if (termination)
     trap->termination_ = signal;
   else if (trap->phase_ == static_cast<sig_atomic_t>(RunPhase::kProgram))
     trap->runtime_.SetRunError(ErrorCodeOf(signal), ImageAddress(InstructionPointer(context)));

@@ -8,7 +8,11 @@
 // procedure in normal context. SIGTERM and SIGHUP jump back the same way,
 // from wherever the run is (the frontend blocked on a key included), and end
 // the run without its exit procedure. Before anything else the handler calls
-// the runtime's fatal-signal hook.
+// the runtime's fatal-signal hook. A termination signal that another thread
+// takes is passed on to the run's thread; a fault on another thread is not
+// the program's and gets the host's default action.
+
+#include <pthread.h>
 
 #include <csetjmp>
 #include <csignal>
@@ -54,6 +58,7 @@ class FaultTrap {
   Runtime& runtime_;
   bool installed_ = false;
   FaultTrap* previousArmed_ = nullptr;
+  pthread_t runThread_{};
   sigjmp_buf landing_;
   volatile sig_atomic_t phase_ = 0;
   volatile sig_atomic_t termination_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/machine/hercules_card.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
@@ -87,7 +88,9 @@ void HerculesCard::ScanOutText(TextPicture& text) const {
 
   // The cursor is where R14:R15 meets a displayed cell.
   int cursor = static_cast<uint16_t>((crtc_[14] << 8 | crtc_[15]) - start);
-  bool shown = (crtc_[10] & kCursorModeMask) != kCursorOff && cursor < count;
+  // A first line below the character cell's last scan line (R9) draws nothing.
+  bool shown = (crtc_[10] & kCursorModeMask) != kCursorOff &&
+               (crtc_[10] & 0x1F) <= (crtc_[9] & 0x1F) && cursor < count;
   text.cursorVisible = shown;
   text.cursorRow = shown ? static_cast<uint8_t>(cursor / columns) : 0;
   text.cursorColumn = shown ? static_cast<uint8_t>(cursor % columns) : 0;
@@ -101,7 +104,6 @@ void HerculesCard::ScanOutGraphics(GraphicsPicture& graphics) const {
   int height = std::min<int>(crtc_[6] * linesPerRow, GraphicsPicture::kMaxHeight);
   graphics.width = static_cast<uint16_t>(bytesPerRow * 8);
   graphics.height = static_cast<uint16_t>(height);
-  graphics.bits.fill(0);
 
   bool page1 = (modeControl_ & kPage1) && (configuration_ & kEnablePage1);
   const uint8_t* page = memory_ + (page1 ? kPageSize : 0);
@@ -109,8 +111,15 @@ void HerculesCard::ScanOutGraphics(GraphicsPicture& graphics) const {
   for (int y = 0; y < height; ++y) {
     uint32_t row = (y % linesPerRow) * kBankSize + start + (y / linesPerRow) * bytesPerRow;
     uint8_t* out = graphics.bits.data() + y * GraphicsPicture::kMaxBytesPerRow;
-    for (int x = 0; x < bytesPerRow; ++x) out[x] = page[(row + x) % kPageSize];
+    row %= kPageSize;
+    if (row + bytesPerRow <= kPageSize)
+      std::memcpy(out, page + row, bytesPerRow);
+    else
+      for (int x = 0; x < bytesPerRow; ++x) out[x] = page[(row + x) % kPageSize];
+    std::fill(out + bytesPerRow, out + GraphicsPicture::kMaxBytesPerRow, 0);
   }
+  std::fill(graphics.bits.begin() + height * GraphicsPicture::kMaxBytesPerRow, graphics.bits.end(),
+            0);
 }
 
 }  // namespace pc
