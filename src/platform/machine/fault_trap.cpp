@@ -153,6 +153,7 @@ void FaultTrap::OnSignal(int signal, siginfo_t*, void* context) {
   }
   if (!trap || over || !pthread_equal(pthread_self(), trap->runThread_)) {
     // Not a fault of the run: the host's own action, once the handler returns.
+    if (trap && trap->runtime_.fatalSignalHook()) trap->runtime_.fatalSignalHook()(signal);
     ::signal(signal, SIG_DFL);
     raise(signal);
     return;
