@@ -1,0 +1,52 @@
+#pragma once
+
+// Resamples the one-bit graphics page to another size by area averaging: each
+// target pixel takes the share of lit source pixels under its footprint, so a
+// scale that is not whole gives greys instead of dropped rows or columns, and
+// a line one pixel thin never vanishes when the page is shrunk.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/monitor.h"
+
+namespace pc::graphics {
+
+class AreaScaler {
+ public:
+  // Target levels run from 0 (no source pixel lit) to maxLevel (all lit).
+  void Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t width, uint32_t height,
+               uint8_t maxLevel);
+
+  // Writes the levels of the target into `levels`, row after row, `stride`
+  // bytes a row, starting at column `left` of the row `top`.
+  void Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t stride, uint32_t left,
+             uint32_t top);
+
+  uint32_t width() const { return width_; }
+  uint32_t height() const { return height_; }
+
+ private:
+  // Which source pixels one target pixel covers along an axis, and how much
+  // of each, in units of 1/target of a source pixel.
+  struct Footprint {
+    uint32_t first;
+    uint32_t count;
+    uint32_t weights;  // index of the first weight in the weight list
+  };
+  static void Plan(uint32_t source, uint32_t target, std::vector<Footprint>& footprints,
+                   std::vector<uint32_t>& weights);
+
+  uint16_t sourceWidth_ = 0;
+  uint16_t sourceHeight_ = 0;
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
+  uint8_t maxLevel_ = 1;
+  std::vector<Footprint> columns_, rows_;
+  std::vector<uint32_t> columnWeights_, rowWeights_;
+  std::vector<uint8_t> sourceRow_;    // one source row, a byte a pixel
+  std::vector<uint32_t> horizontal_;  // every source row averaged across, width_ values each
+  std::vector<uint64_t> vertical_;    // one target row's sums
+};
+
+}  // namespace pc::graphics

@@ -1,0 +1,53 @@
+#pragma once
+
+// The card's graphics page in the terminal: drawn by the protocol chosen at
+// start-up into the 4:3 box of the monitor, and taken away without a trace
+// when the card goes back to text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal/graphics/area_scaler.h"
+#include "frontend/terminal/graphics/capabilities.h"
+#include "frontend/terminal/graphics/kitty_encoder.h"
+#include "frontend/terminal/graphics/page_box.h"
+#include "frontend/terminal/graphics/sixel_encoder.h"
+#include "frontend/terminal/graphics/symbol_page.h"
+#include "platform/monitor.h"
+
+namespace pc::graphics {
+
+class GraphicsPage {
+ public:
+  // Grey levels of a sixel frame: enough for the edges that area averaging
+  // makes, few enough to keep a frame small.
+  static constexpr uint8_t kSixelLevels = 8;
+
+  void Configure(GraphicsProtocol protocol, const TerminalGeometry& terminal);
+  GraphicsProtocol protocol() const { return protocol_; }
+  const TerminalGeometry& terminal() const { return terminal_; }
+
+  // Appends what shows the picture. The first frame after the text screen
+  // clears the terminal and hides its cursor.
+  void Draw(const GraphicsPicture& picture, std::string& out);
+  // Appends what removes every trace of the page: the kitty image deleted,
+  // the screen cleared (which takes sixels with it). The caller then draws
+  // its whole text screen anew.
+  void Leave(std::string& out);
+  bool Showing() const { return showing_; }
+
+ private:
+  void DrawSixel(const GraphicsPicture& picture, std::string& out);
+
+  GraphicsProtocol protocol_ = GraphicsProtocol::kSymbols;
+  TerminalGeometry terminal_;
+  bool showing_ = false;
+  AreaScaler scaler_;
+  SixelEncoder sixel_;
+  std::vector<uint8_t> canvas_;
+  KittyEncoder kitty_;
+  SymbolPage symbols_;
+};
+
+}  // namespace pc::graphics

@@ -1,0 +1,73 @@
+#include "frontend/terminal/graphics/kitty_encoder.h"
+
+#include <string_view>
+
+#include "frontend/terminal/graphics/png_encoder.h"
+
+namespace pc::graphics {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 3072;  // 4096 characters of base64 a command
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string_view bytes, std::string& out) {
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    uint32_t v = uint32_t{static_cast<uint8_t>(bytes[i])} << 16 |
+                 uint32_t{static_cast<uint8_t>(bytes[i + 1])} << 8 |
+                 static_cast<uint8_t>(bytes[i + 2]);
+    out += kBase64[v >> 18];
+    out += kBase64[(v >> 12) & 63];
+    out += kBase64[(v >> 6) & 63];
+    out += kBase64[v & 63];
+  }
+  if (i < bytes.size()) {
+    uint32_t v = uint32_t{static_cast<uint8_t>(bytes[i])} << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t{static_cast<uint8_t>(bytes[i + 1])} << 8;
+    out += kBase64[v >> 18];
+    out += kBase64[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+}
+
+void AppendNumber(uint32_t value, std::string& out) { out += std::to_string(value); }
+
+}  // namespace
+
+void KittyEncoder::Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out) {
+  EncodePng(picture, png_);
+  std::string_view png(png_);
+  for (std::size_t at = 0; at < png.size(); at += kChunkBytes) {
+    bool more = at + kChunkBytes < png.size();
+    out += "\x1b_G";
+    if (at == 0) {
+      out += "a=t,f=100,t=d,q=2,i=";
+      AppendNumber(kKittyImageId, out);
+      out += ',';
+    }
+    out += more ? "m=1;" : "m=0;";
+    AppendBase64(png.substr(at, kChunkBytes), out);
+    out += "\x1b\\";
+  }
+  out += "\x1b[";
+  AppendNumber(box.row + 1u, out);
+  out += ';';
+  AppendNumber(box.column + 1u, out);
+  out += "H\x1b_Ga=p,q=2,C=1,z=0,p=1,i=";
+  AppendNumber(kKittyImageId, out);
+  out += ",c=";
+  AppendNumber(box.columns, out);
+  out += ",r=";
+  AppendNumber(box.rows, out);
+  out += "\x1b\\";
+}
+
+void AppendKittyDelete(std::string& out) {
+  out += "\x1b_Ga=d,d=I,q=2,i=";
+  AppendNumber(kKittyImageId, out);
+  out += "\x1b\\";
+}
+
+}  // namespace pc::graphics

@@ -1,0 +1,40 @@
+#pragma once
+
+// Where the graphics page stands in the terminal: the 4:3 shape of the
+// monitor's tube, as large as the terminal allows, centred.
+
+#include <cstdint>
+
+namespace pc::graphics {
+
+struct TerminalGeometry {
+  uint16_t columns = 80;
+  uint16_t rows = 25;
+  uint16_t cellWidth = 9;  // pixels
+  uint16_t cellHeight = 18;
+};
+
+// A rectangle of the terminal in pixels from its top left corner.
+struct PixelBox {
+  uint32_t left = 0;
+  uint32_t top = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// A rectangle of the terminal in cells, 0-based.
+struct CellBox {
+  uint16_t column = 0;
+  uint16_t row = 0;
+  uint16_t columns = 0;
+  uint16_t rows = 0;
+};
+
+// W = min(columns x cell width, rows x cell height x 4/3), H = W x 3/4, centred.
+PixelBox FitPage(const TerminalGeometry& terminal);
+
+// The cells that the page covers best: whole cells, centred, of about the
+// page's size in pixels (at least one).
+CellBox PageCells(const TerminalGeometry& terminal);
+
+}  // namespace pc::graphics

@@ -1,0 +1,26 @@
+#pragma once
+
+// Sixel images of grey levels: a DCS with a grey palette, six pixel rows a
+// band, each level of a band painted in one run-length coded pass. Every
+// pixel is painted, black ones too, so a frame covers the one before.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::graphics {
+
+class SixelEncoder {
+ public:
+  // levels: width x height bytes, row after row, each 0 (black) to
+  // levelCount - 1 (white). Appends the whole DCS ... ST to out.
+  void Encode(const uint8_t* levels, uint32_t width, uint32_t height, uint8_t levelCount,
+              std::string& out);
+
+ private:
+  void EmitRun(char sixel, uint32_t count, std::string& out);
+
+  std::vector<uint8_t> bandBits_;  // levelCount x width sixel bits of one band
+};
+
+}  // namespace pc::graphics

@@ -1,0 +1,18 @@
+#pragma once
+
+// Graphics pages for the tests: a 720x348 page as the card scans it out.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/monitor.h"
+
+namespace pc::graphics::testing {
+
+std::unique_ptr<GraphicsPicture> DarkPage(uint16_t width = 720, uint16_t height = 348);
+void Light(GraphicsPicture& picture, uint32_t x, uint32_t y);
+bool IsLit(const GraphicsPicture& picture, uint32_t x, uint32_t y);
+// Every pixel where (x + y) is even: a 50% grey.
+void FillChecker(GraphicsPicture& picture);
+
+}  // namespace pc::graphics::testing
