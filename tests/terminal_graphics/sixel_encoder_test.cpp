@@ -56,8 +56,10 @@ DecodedSixel Decode(const std::string& s) {
       }
       continue;
     }
-    if (c == '$') x = 0, ++i;
-    else if (c == '-') x = 0, ++band, ++i;
+    if (c == '$')
+      x = 0, ++i;
+    else if (c == '-')
+      x = 0, ++band, ++i;
     else {
       uint32_t repeat = 1;
       if (c == '!') {

@@ -10,7 +10,8 @@ std::unique_ptr<GraphicsPicture> DarkPage(uint16_t width, uint16_t height) {
 }
 
 void Light(GraphicsPicture& picture, uint32_t x, uint32_t y) {
-  picture.bits[y * GraphicsPicture::kMaxBytesPerRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  picture.bits[y * GraphicsPicture::kMaxBytesPerRow + x / 8] |=
+      static_cast<uint8_t>(0x80 >> (x % 8));
 }
 
 bool IsLit(const GraphicsPicture& picture, uint32_t x, uint32_t y) {
