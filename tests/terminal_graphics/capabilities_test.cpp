@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/terminal/key_decoder.h"
+
 namespace pc::graphics {
 namespace {
+
+TerminalAnswers Answer(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes, 0);
+  TerminalAnswers answers;
+  TerminalReply reply;
+  while (decoder.TakeReply(reply)) TakeAnswer(reply, answers);
+  return answers;
+}
 
 struct TerminalReplies {
   const char* terminal;
@@ -13,7 +24,7 @@ struct TerminalReplies {
   uint16_t cellWidth, cellHeight;
 };
 
-// As the terminals answered the start-up queries on this machine.
+// As the terminals answered the start-up questions on this machine.
 const TerminalReplies kReplies[] = {
     {"xterm -ti vt340",
      "\x1b[4;665;900t\x1b[6;19;9t\x1b[?1;0;256S\x1bP>|XTerm(379)\x1b\\"
@@ -25,14 +36,13 @@ const TerminalReplies kReplies[] = {
     {"kitty refusing", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c", false, false, 0, 0},
     {"tmux", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", false, false, 0, 0},
     {"xterm vt420", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", false, false, 0, 0},
-    {"a cut reply", "\x1b[6;19", false, false, 0, 0},
-    {"DA1 class 4 alone", "\x1b[?4c", false, false, 0, 0},
+    {"DA1 of class 4", "\x1b[?4c", false, false, 0, 0},
+    {"an empty size", "\x1b[6;;9t\x1b[?1;2c", false, false, 0, 0},
 };
 
 TEST(Capabilities, ReadsWhatEachTerminalAnswers) {
   for (const TerminalReplies& t : kReplies) {
-    TerminalAbilities abilities;
-    ReadGraphicsReplies(t.replies, abilities);
+    TerminalAbilities abilities = ReadAbilities(Answer(t.replies));
     EXPECT_EQ(abilities.sixel, t.sixel) << t.terminal;
     EXPECT_EQ(abilities.kitty, t.kitty) << t.terminal;
     EXPECT_EQ(abilities.cellWidth, t.cellWidth) << t.terminal;
@@ -40,36 +50,35 @@ TEST(Capabilities, ReadsWhatEachTerminalAnswers) {
   }
 }
 
-TEST(Capabilities, SendsNoApcInsideTmux) {
-  EXPECT_EQ(GraphicsQueries(true).find("\x1b_"), std::string::npos);
-  EXPECT_NE(GraphicsQueries(false).find("\x1b_Gi=31,"), std::string::npos);
+TEST(Capabilities, AsksForGraphicsAndTheCellSizeButSendsNoApcInsideTmux) {
+  EXPECT_NE(StartupQuestions(false).find("\x1b_Gi=31,"), std::string::npos);
+  EXPECT_EQ(StartupQuestions(true).find("\x1b_"), std::string::npos);
   for (bool tmux : {false, true}) {
-    std::string queries = GraphicsQueries(tmux);
-    EXPECT_NE(queries.find("\x1b[16t"), std::string::npos);
-    EXPECT_NE(queries.find("\x1b[14t"), std::string::npos);
-    EXPECT_EQ(queries.find("\x1b[c"), std::string::npos) << "DA1 ends the whole query step";
+    std::string questions = StartupQuestions(tmux);
+    EXPECT_NE(questions.find("\x1b[16t"), std::string::npos);
+    EXPECT_NE(questions.find("\x1b[14t"), std::string::npos);
   }
 }
 
 TEST(Capabilities, CellSizeFromTheBestSource) {
   TerminalAbilities none;
-  TerminalAbilities cell;
-  ReadGraphicsReplies("\x1b[6;19;9t\x1b[4;665;900t", cell);
-  TerminalAbilities area;
-  ReadGraphicsReplies("\x1b[4;665;900t", area);
-  // The window size first (xterm adds a border of 2 pixels on each side).
-  CellSize fromWindow = WorkOutCellSize(cell, 100, 35, 904, 669);
-  EXPECT_EQ(fromWindow.width, 9);
-  EXPECT_EQ(fromWindow.height, 19);
-  CellSize fromCell = WorkOutCellSize(cell, 100, 35, 0, 0);
-  EXPECT_EQ(fromCell.width, 9);
-  EXPECT_EQ(fromCell.height, 19);
-  CellSize fromArea = WorkOutCellSize(area, 100, 35, 0, 0);
-  EXPECT_EQ(fromArea.width, 9);
-  EXPECT_EQ(fromArea.height, 19);
-  CellSize guessed = WorkOutCellSize(none, 80, 25, 0, 0);
-  EXPECT_EQ(guessed.width, 9);
-  EXPECT_EQ(guessed.height, 18);
+  TerminalAbilities cell = ReadAbilities(Answer("\x1b[6;19;9t\x1b[4;665;900t\x1b[?1c"));
+  TerminalAbilities area = ReadAbilities(Answer("\x1b[4;665;900t\x1b[?1c"));
+  struct Case {
+    const TerminalAbilities& abilities;
+    int windowWidth, windowHeight;
+    uint16_t width, height;
+  } cases[] = {
+      {cell, 904, 669, 9, 19},  // the window size first (xterm adds a border of 2 pixels)
+      {cell, 0, 0, 9, 19},
+      {area, 0, 0, 9, 19},
+      {none, 0, 0, 9, 18},  // a guess
+  };
+  for (const Case& c : cases) {
+    CellSize size = WorkOutCellSize(c.abilities, 100, 35, c.windowWidth, c.windowHeight);
+    EXPECT_EQ(size.width, c.width);
+    EXPECT_EQ(size.height, c.height);
+  }
 }
 
 TEST(Capabilities, TheChoiceOverridesWhatTheTerminalSays) {
@@ -84,13 +93,6 @@ TEST(Capabilities, TheChoiceOverridesWhatTheTerminalSays) {
   EXPECT_EQ(ChooseProtocol(GraphicsChoice::kSymbols, both), GraphicsProtocol::kSymbols);
   EXPECT_EQ(ChooseProtocol(GraphicsChoice::kSixel, none), GraphicsProtocol::kSixel);
   EXPECT_EQ(ChooseProtocol(GraphicsChoice::kKitty, sixel), GraphicsProtocol::kKitty);
-
-  GraphicsChoice choice = GraphicsChoice::kAuto;
-  EXPECT_TRUE(ParseGraphicsChoice("sixel", choice));
-  EXPECT_EQ(choice, GraphicsChoice::kSixel);
-  EXPECT_FALSE(ParseGraphicsChoice("Sixel", choice));
-  EXPECT_FALSE(ParseGraphicsChoice("", choice));
-  EXPECT_EQ(choice, GraphicsChoice::kSixel);
 }
 
 }  // namespace

@@ -1,33 +1,34 @@
 #include "frontend/terminal/graphics/frame_pacer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace pc::graphics {
 namespace {
 
-class FramePacerTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(pipe(pipe_), 0); }
-  void TearDown() override {
-    close(pipe_[0]);
-    close(pipe_[1]);
-  }
-  int pipe_[2];
-  FramePacer pacer_;
-};
-
-TEST_F(FramePacerTest, InputEndsTheWait) {
-  ASSERT_EQ(write(pipe_[1], "x", 1), 1);
-  EXPECT_TRUE(pacer_.WaitForInputOrRefresh(pipe_[0]));
-  EXPECT_TRUE(pacer_.WaitForInputOrRefresh(pipe_[0])) << "input still unread";
+TEST(FramePacer, RefreshesOnASteadyGrid) {
+  FramePacer pacer;
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1000), 20);  // the first frame starts now
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1007), 13);
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1020), 0);
+  pacer.Refreshed();
+  // Work that took 5 ms of the next frame leaves 15 of it.
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1025), 15);
+  pacer.Refreshed();
+  // Late by less than a frame: due at once, and the grid holds.
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1070), 0);
+  pacer.Refreshed();
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1071), 9);
 }
 
-TEST_F(FramePacerTest, WithoutInputTheRefreshEndsTheWait) {
-  int64_t before = FramePacer::NowMicroseconds();
-  EXPECT_FALSE(pacer_.WaitForInputOrRefresh(pipe_[0]));
-  pacer_.WaitForRefresh();
-  EXPECT_GT(FramePacer::NowMicroseconds(), before) << "time moves on";
+TEST(FramePacer, ABusySpellStartsTheGridAgain) {
+  FramePacer pacer;
+  pacer.MillisecondsToRefresh(1000);
+  pacer.Refreshed();
+  // 500 ms without a poll: no burst of overdue frames, the next is a frame away.
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1500), 20);
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1520), 0);
+  pacer.Refreshed();
+  EXPECT_EQ(pacer.MillisecondsToRefresh(1530), 10);
 }
 
 }  // namespace

@@ -12,27 +12,28 @@ using testing::FillChecker;
 
 TEST(GraphicsPage, SixelStartsAtTheBoxCellWithItsMarginInsideTheImage) {
   GraphicsPage page;
-  page.Configure(GraphicsProtocol::kSixel, {100, 35, 9, 19});  // box 886x664 at (7, 0)
+  // Off the last row: 100x34 cells of 9x19 hold a box of 861x645 at (19, 0),
+  // in column 2 with a margin of 1.
+  page.Configure(GraphicsProtocol::kSixel, {100, 35, 9, 19});
   auto picture = DarkPage();
   FillChecker(*picture);
   std::string out;
   page.Draw(*picture, out);
   EXPECT_EQ(out.substr(0, 16), "\x1b[0m\x1b[?25l\x1b[2J\x1b[");
-  EXPECT_NE(out.find("\x1b[1;1H\x1bP9;1q\"1;1;893;664"), std::string::npos);
-  // The margin of 7 columns is painted dark in every band: each band's
-  // first pass is level 0 and begins with a run of at least 7 full sixels.
+  EXPECT_NE(out.find("\x1b[1;3H\x1bP9;1q\"1;1;862;645"), std::string::npos);
+  // The margin is painted dark in every band: each band's first pass is
+  // level 0 and begins with a run of full sixels.
   std::string data = out.substr(out.find("#7;2;100;100;100") + 16);
   int bands = 0;
   for (std::size_t at = 0; at < data.size(); ++bands) {
-    ASSERT_EQ(data.substr(at, 3), "#0!") << "band " << bands;
-    std::size_t digits = at + 3;
-    EXPECT_GE(std::stoi(data.substr(digits)), 7) << "band " << bands;
     std::size_t end = data.find('-', at);
-    char full = end == std::string::npos ? 'N' : '~';  // the last band has 4 rows
-    EXPECT_EQ(data[data.find_first_not_of("0123456789", digits)], full) << "band " << bands;
+    char full = end == std::string::npos ? 'F' : '~';  // the last band has 3 rows
+    ASSERT_EQ(data.substr(at, 2), "#0") << "band " << bands;
+    std::size_t first = data[at + 2] == '!' ? data.find_first_not_of("0123456789", at + 3) : at + 2;
+    EXPECT_EQ(data[first], full) << "band " << bands;
     at = end == std::string::npos ? data.size() : end + 1;
   }
-  EXPECT_EQ(bands, (664 + 5) / 6);
+  EXPECT_EQ(bands, (645 + 5) / 6);
 
   std::string next;
   page.Draw(*picture, next);

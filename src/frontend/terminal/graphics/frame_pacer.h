@@ -1,9 +1,10 @@
 #pragma once
 
-// The emulated monitor's refresh, 50 times a second. A key poll after the
-// picture changed waits for the next refresh, so whatever moves on screen
-// moves one step a frame; a poll with nothing new waits for a key or the
-// next refresh, so a program that polls in a loop costs almost no CPU.
+// The emulated monitor's refresh, 50 times a second, on a steady grid of
+// frames. A key poll after the picture changed waits for the next refresh,
+// so whatever moves on the screen moves one step a frame; a poll with nothing
+// new waits for a key or the next refresh, so a program that polls in a loop
+// costs almost no CPU.
 
 #include <cstdint>
 
@@ -11,22 +12,17 @@ namespace pc::graphics {
 
 class FramePacer {
  public:
-  static constexpr int64_t kFrameMicroseconds = 20000;
+  static constexpr uint64_t kFrameMilliseconds = 20;
 
-  // Waits until the next refresh.
-  void WaitForRefresh();
-  // Waits until input can be read from fd or the next refresh comes,
-  // whichever is first; true when input is there.
-  bool WaitForInputOrRefresh(int fd);
-
-  static int64_t NowMicroseconds();
+  // Milliseconds from now to the next refresh, 0 when it is due. A grid left
+  // more than a frame behind (the program was busy) starts again from now
+  // rather than catching up in a burst.
+  int MillisecondsToRefresh(uint64_t nowMilliseconds);
+  // Once the wait reached the refresh: the next one is a frame later.
+  void Refreshed();
 
  private:
-  // The refresh after `now` on the frame grid; a grid left far behind (the
-  // program was busy) starts again from now instead of catching up in a burst.
-  int64_t NextRefresh(int64_t now);
-
-  int64_t nextRefresh_ = 0;
+  uint64_t nextRefresh_ = 0;
 };
 
 }  // namespace pc::graphics

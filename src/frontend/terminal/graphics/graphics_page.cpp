@@ -1,32 +1,25 @@
 #include "frontend/terminal/graphics/graphics_page.h"
 
+#include "frontend/terminal/text_screen.h"
+
 namespace pc::graphics {
-
-namespace {
-
-void AppendCursorMove(uint32_t row, uint32_t column, std::string& out) {
-  out += "\x1b[";
-  out += std::to_string(row + 1);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
-}
-
-}  // namespace
 
 void GraphicsPage::Configure(GraphicsProtocol protocol, const TerminalGeometry& terminal) {
   protocol_ = protocol;
   terminal_ = terminal;
   if (terminal_.cellWidth == 0) terminal_.cellWidth = 1;
   if (terminal_.cellHeight == 0) terminal_.cellHeight = 1;
-  symbols_.Forget();
+  Forget();
 }
 
+void GraphicsPage::Forget() { stale_ = true; }
+
 void GraphicsPage::Draw(const GraphicsPicture& picture, std::string& out) {
-  if (!showing_) {
+  if (!showing_ || stale_) {
     out += "\x1b[0m\x1b[?25l\x1b[2J";
     symbols_.Forget();
     showing_ = true;
+    stale_ = false;
   }
   switch (protocol_) {
     case GraphicsProtocol::kSixel:
@@ -42,9 +35,12 @@ void GraphicsPage::Draw(const GraphicsPicture& picture, std::string& out) {
 }
 
 // The sixel image starts at the top left of a cell: the box's place inside
-// that cell becomes a dark margin of the image.
+// that cell becomes a dark margin of the image. It keeps off the terminal's
+// last row, which xterm leaves out of an image that reaches it.
 void GraphicsPage::DrawSixel(const GraphicsPicture& picture, std::string& out) {
-  PixelBox box = FitPage(terminal_);
+  TerminalGeometry above = terminal_;
+  if (above.rows > 1) --above.rows;
+  PixelBox box = FitPage(above);
   uint32_t column = box.left / terminal_.cellWidth;
   uint32_t row = box.top / terminal_.cellHeight;
   uint32_t marginLeft = box.left % terminal_.cellWidth;
@@ -54,7 +50,7 @@ void GraphicsPage::DrawSixel(const GraphicsPicture& picture, std::string& out) {
   scaler_.Prepare(picture.width, picture.height, box.width, box.height, kSixelLevels - 1);
   canvas_.assign(std::size_t{width} * height, 0);
   scaler_.Scale(picture, canvas_.data(), width, marginLeft, marginTop);
-  AppendCursorMove(row, column, out);
+  AppendCursorMove(static_cast<int>(row), static_cast<int>(column), out);
   sixel_.Encode(canvas_.data(), width, height, kSixelLevels, out);
 }
 

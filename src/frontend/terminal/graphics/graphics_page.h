@@ -36,13 +36,17 @@ class GraphicsPage {
   // its whole text screen anew.
   void Leave(std::string& out);
   bool Showing() const { return showing_; }
+  // The terminal's screen is no longer as the last frame left it (resized):
+  // the next frame starts from a cleared screen.
+  void Forget();
 
  private:
   void DrawSixel(const GraphicsPicture& picture, std::string& out);
 
   GraphicsProtocol protocol_ = GraphicsProtocol::kSymbols;
   TerminalGeometry terminal_;
-  bool showing_ = false;
+  bool showing_ = false;  // something of the page may stand in the terminal
+  bool stale_ = false;
   AreaScaler scaler_;
   SixelEncoder sixel_;
   std::vector<uint8_t> canvas_;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frontend/terminal/graphics/png_encoder.h"
+#include "frontend/terminal/text_screen.h"
 
 namespace pc::graphics {
 
@@ -51,11 +52,8 @@ void KittyEncoder::Encode(const GraphicsPicture& picture, const CellBox& box, st
     AppendBase64(png.substr(at, kChunkBytes), out);
     out += "\x1b\\";
   }
-  out += "\x1b[";
-  AppendNumber(box.row + 1u, out);
-  out += ';';
-  AppendNumber(box.column + 1u, out);
-  out += "H\x1b_Ga=p,q=2,C=1,z=0,p=1,i=";
+  AppendCursorMove(box.row, box.column, out);
+  out += "\x1b_Ga=p,q=2,C=1,z=0,p=1,i=";
   AppendNumber(kKittyImageId, out);
   out += ",c=";
   AppendNumber(box.columns, out);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/terminal/text_screen.h"
+
 namespace pc::graphics {
 
 namespace {
@@ -18,14 +20,6 @@ void AppendCell(uint8_t dots, std::string& out) {
   out += '\xE2';
   out += static_cast<char>(0xA0 | (dots >> 6));
   out += static_cast<char>(0x80 | (dots & 0x3F));
-}
-
-void AppendCursorMove(uint32_t row, uint32_t column, std::string& out) {
-  out += "\x1b[";
-  out += std::to_string(row + 1);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
 }
 
 }  // namespace
