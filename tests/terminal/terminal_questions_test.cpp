@@ -19,7 +19,9 @@ TEST(TerminalQuestions, DeviceAttributesGoLast) {
     std::string questions = StartupQuestions(tmux);
     EXPECT_NE(questions.find("\x1b[?u"), std::string::npos);
     EXPECT_EQ(questions.substr(questions.size() - 3), "\x1b[c");
-    EXPECT_EQ(questions.find("\x1b_"), std::string::npos) << "no APC query inside tmux";
+    if (tmux) {
+      EXPECT_EQ(questions.find("\x1b_"), std::string::npos) << "no APC query inside tmux";
+    }
   }
 }
 

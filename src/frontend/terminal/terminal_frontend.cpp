@@ -32,12 +32,17 @@ bool TerminalFrontend::Start(std::string& error) {
   MeasureTerminal();
   answers_ = AskTerminal(decoder_, StartupQuestions(std::getenv("TMUX") != nullptr));
   if (answers_.kittyKeyboard) PushKittyKeyboard();
+  abilities_ = graphics::ReadAbilities(answers_);
+  ConfigureGraphics();
   return true;
 }
 
 void TerminalFrontend::Stop() {
   if (!started_) return;
   started_ = false;
+  out_.clear();
+  graphics_.Leave(out_);  // no image left behind in the terminal
+  WriteTerminal(out_);
   CloseTerminal();
 }
 
@@ -47,35 +52,63 @@ void TerminalFrontend::MeasureTerminal() {
     size.columns = ScreenArea::kColumns;
     size.rows = ScreenArea::kRows;
   }
+  size_ = size;
   area_ = PlaceScreen(size.columns, size.rows);
   text_.Forget();
   shownKnown_ = false;
   noticeShown_ = false;
+  ConfigureGraphics();
 }
 
-void TerminalFrontend::Present(Machine& machine) {
+// The graphics page fills the 4:3 box of the whole terminal, centred like
+// the text screen.
+void TerminalFrontend::ConfigureGraphics() {
+  graphics::CellSize cell = graphics::WorkOutCellSize(abilities_, size_.columns, size_.rows,
+                                                      size_.pixelWidth, size_.pixelHeight);
+  graphics_.Configure(graphics::ChooseProtocol(options_.graphics, abilities_),
+                      {static_cast<uint16_t>(size_.columns), static_cast<uint16_t>(size_.rows),
+                       cell.width, cell.height});
+  graphicsKnown_ = false;
+}
+
+bool TerminalFrontend::Present(Machine& machine) {
   if (woken_) {
     woken_ = false;
     MeasureTerminal();
   }
   machine.ScanOut(picture_);
   out_.clear();
+  if (picture_.kind != PictureKind::kGraphics || !area_.Fits()) {
+    // Leaving the graphics page takes every trace of it away; the text
+    // screen is then drawn whole.
+    if (graphics_.Showing()) text_.Forget();
+    graphics_.Leave(out_);
+    graphicsKnown_ = false;
+  }
   if (!area_.Fits()) {
     if (!noticeShown_) AppendSizeNotice(area_, out_);
     noticeShown_ = true;
   } else if (picture_.kind == PictureKind::kText) {
     text_.Draw(picture_.text, area_, out_);
+  } else if (picture_.kind == PictureKind::kGraphics) {
+    if (!graphicsKnown_ || !(shownGraphics_ == picture_.graphics)) {
+      graphics_.Draw(picture_.graphics, out_);
+      shownGraphics_ = picture_.graphics;
+      graphicsKnown_ = true;
+    }
+    text_.Forget();
   } else {
-    // Video off, and for now the graphics page: a dark screen.
+    // Video off: a dark screen.
     if (!shownKnown_ || shownKind_ != picture_.kind) out_ += kBlankScreen;
     text_.Forget();
   }
   shownKind_ = picture_.kind;
   shownKnown_ = true;
-  if (out_.empty()) return;
+  if (out_.empty()) return false;
   out_.insert(0, kBeginUpdate);
   out_ += kEndUpdate;
   WriteTerminal(out_);
+  return true;
 }
 
 void TerminalFrontend::Collect(int milliseconds) {
@@ -124,9 +157,23 @@ void TerminalFrontend::AwaitKey(Machine& machine) {
   }
 }
 
+// Paced to the monitor's refresh: a new picture stands for a whole frame
+// (keys typed meanwhile are kept), and a poll with nothing new waits for a
+// key or the next refresh rather than spinning.
 void TerminalFrontend::PollKey(Machine& machine) {
-  Present(machine);
-  Collect(0);
+  bool changed = Present(machine);
+  uint64_t now = MonotonicMilliseconds();
+  uint64_t refresh = now + static_cast<uint64_t>(pacer_.MillisecondsToRefresh(now));
+  if (changed) {
+    do {
+      Collect(static_cast<int>(refresh - now));
+      now = MonotonicMilliseconds();
+    } while (now < refresh);
+  } else {
+    Collect(static_cast<int>(refresh - now));
+    now = MonotonicMilliseconds();
+  }
+  if (now >= refresh) pacer_.Refreshed();
   TypeKeys(machine);
 }
 

@@ -10,10 +10,14 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/terminal/graphics/capabilities.h"
+#include "frontend/terminal/graphics/frame_pacer.h"
+#include "frontend/terminal/graphics/graphics_page.h"
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/screen_area.h"
 #include "frontend/terminal/terminal_questions.h"
+#include "frontend/terminal/terminal_session.h"
 #include "frontend/terminal/text_screen.h"
 #include "platform/frontend.h"
 #include "platform/monitor.h"
@@ -41,6 +45,7 @@ class TerminalFrontend : public Frontend {
 
   const TerminalOptions& options() const { return options_; }
   const TerminalAnswers& answers() const { return answers_; }
+  graphics::GraphicsProtocol graphicsProtocol() const { return graphics_.protocol(); }
 
   void AwaitKey(Machine& machine) override;  // throws RunAborted when the terminal has gone
   void PollKey(Machine& machine) override;
@@ -49,8 +54,10 @@ class TerminalFrontend : public Frontend {
   void ToneOff(Machine& machine) override;
 
  private:
-  void Present(Machine& machine);
+  // Shows the monitor; true when the terminal was given something new.
+  bool Present(Machine& machine);
   void MeasureTerminal();
+  void ConfigureGraphics();
   // Waits up to `milliseconds` (-1: until something happens) for input or a
   // wake, and reads what came.
   void Collect(int milliseconds);
@@ -65,6 +72,7 @@ class TerminalFrontend : public Frontend {
   bool woken_ = false;  // resized or continued: measure and redraw everything
 
   MonitorPicture picture_;
+  TerminalSize size_;
   ScreenArea area_;
   TextScreen text_;
   bool shownKnown_ = false;  // whether the terminal shows what shownKind_ says
@@ -72,6 +80,13 @@ class TerminalFrontend : public Frontend {
   bool noticeShown_ = false;
   bool toneSounding_ = false;
   std::string out_;
+
+  // The graphics page and the monitor's refresh.
+  graphics::TerminalAbilities abilities_;
+  graphics::GraphicsPage graphics_;
+  GraphicsPicture shownGraphics_;
+  bool graphicsKnown_ = false;  // the terminal shows shownGraphics_
+  graphics::FramePacer pacer_;
 };
 
 }  // namespace pc

@@ -21,6 +21,10 @@ struct TerminalQuestion {
 // DA1 is not among them: it always goes last.
 inline constexpr TerminalQuestion kStartupQuestions[] = {
     {"\x1b[?u", false},  // kitty's keyboard flags, answered CSI ? flags u
+    // The graphics page's questions (graphics/capabilities.h reads the answers):
+    {"\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", true},  // kitty graphics: APC Gi=31;OK ST
+    {"\x1b[16t", false},  // the cell size in pixels: CSI 6;height;width t
+    {"\x1b[14t", false},  // the text area in pixels: CSI 4;height;width t
 };
 
 struct TerminalAnswers {
