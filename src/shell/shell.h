@@ -4,10 +4,17 @@
 // the reporting of loads; the program's entry.
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/text.h"
 #include "gif/gif.h"
+
+// What every load is given; the parameters panel and its hot keys change it.
+struct ImageSettings {
+  int16_t brightness = 0;  // -4 to +4
+  int16_t contrast = 0;    // -4 to +4
+  bool autoZoomX = true;   // shown "Auto", or "No" when clear
+  bool autoZoomY = true;
+};
 
 // The program: start-up, the main screen and selector loop, shut-down.
 void ProgramMain();
@@ -18,5 +25,5 @@ bool ConfirmImage(const Text<255>& name, const Text<4>& version, uint16_t width,
                   uint16_t colours);
 
 // The shell's Italian message for a load result (code page 437), empty where
-// it has none.
-std::string_view LoadResultMessage(LoadResult result);
+// it has none: success, an image declined, or a result it does not know.
+Text<255> LoadResultMessage(LoadResult result);

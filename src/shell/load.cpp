@@ -1,0 +1,101 @@
+#include "shell/load.h"
+
+#include <string_view>
+
+#include "base/cp437.h"
+#include "console/console.h"
+#include "gif/gif.h"
+#include "shell/screen_helpers.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr uint16_t kFailureHertz = 50;
+constexpr uint16_t kFailureMilliseconds = 400;
+
+struct ResultMessage {
+  LoadResult result;
+  std::string_view message;
+};
+
+constexpr ResultMessage kResultMessages[] = {
+    {kLoadNotGif, "Identificativo GIF non valido."},
+    {kLoadDamaged, "Il file GIF è danneggiato."_cp437},
+    {kLoadTruncated, "Il file GIF è danneggiato."_cp437},
+    {kLoadNoMemory, "Memoria insufficiente."},
+    {kLoadTooLarge, "Immagine troppo grande (max 800x600)."},
+};
+
+ScreenImage savedScreen;
+
+// The text shown as it stands: a backslash from the file is no code.
+Text<8> Literally(std::string_view text) {
+  Text<8> shown;
+  for (char c : text) {
+    if (c == '\\') shown += '\\';
+    shown += c;
+  }
+  return shown;
+}
+
+void ShowName(const Text<255>& path) {
+  Text<255> field = "\\W";
+  field += BaseName(path);
+  WriteAt(15, 2, field);
+}
+
+void ReportFailure(const Text<255>& path, LoadResult result) {
+  ShowName(path);
+  Beep(kFailureHertz, kFailureMilliseconds);
+  const Text<255> message = LoadResultMessage(result);
+  if (!message.Empty()) ShowMessage(message);
+  WriteAt(15, 2, "\\W-       ");
+}
+
+}  // namespace
+
+bool ConfirmImage(const Text<255>& name, const Text<4>& version, uint16_t width, uint16_t height,
+                  uint16_t colours) {
+  ShowName(name);
+
+  Text<255> size = "\\W";
+  size += Literally(version);
+  size += "\\G, \\W";
+  size += NumberText(width);
+  size += "\\Gx\\W";
+  size += NumberText(height);
+  size += "\\Gx\\W";
+  size += NumberText(colours);
+  WriteAt(15, 3, size);
+
+  WriteAt(36, 8, "\\WPremere <INVIO> o <ESC>.");
+  uint8_t key;
+  WaitKeyIn(key, {kEnterKey, kEscKey});
+  if (key == kEscKey) return false;
+  WriteAt(36, 8, "\\WDecompressione in corso...");
+  return true;
+}
+
+void LoadChosenFile(const Text<255>& path, uint8_t& key) {
+  SaveScreen(savedScreen);
+  const ImageSettings& settings = shell::imageSettings;
+  const LoadResult result = LoadGif(settings.brightness, settings.contrast, settings.autoZoomX,
+                                    settings.autoZoomY, shell::infoHook, path);
+  RestoreScreen(savedScreen);
+  SetCursorShape(kHiddenCursor);
+  if (result != kLoadOk && result != kLoadDeclined) ReportFailure(path, result);
+  key = 0;
+}
+
+Text<255> LoadResultMessage(LoadResult result) {
+  if (result > 0) {
+    Text<255> message = "Errore DOS (codice ";
+    message += NumberText(static_cast<uint16_t>(result));
+    message += ").";
+    return message;
+  }
+  for (const ResultMessage& entry : kResultMessages)
+    if (entry.result == result) return entry.message;
+  return {};
+}

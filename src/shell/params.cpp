@@ -1,0 +1,140 @@
+#include "shell/params.h"
+
+#include <string_view>
+
+#include "platform/text_console.h"
+#include "shell/screen_helpers.h"
+#include "shell/state.h"
+
+namespace {
+
+// Scan codes of the extended keys.
+constexpr uint8_t kAltS = 0x1F;
+constexpr uint8_t kAltD = 0x20;
+constexpr uint8_t kAltV = 0x2F;
+constexpr uint8_t kUp = 0x48;
+constexpr uint8_t kDown = 0x50;
+constexpr uint8_t kLeft = 0x4B;
+constexpr uint8_t kRight = 0x4D;
+
+constexpr uint16_t kParamRows = 4;
+constexpr uint8_t kFirstScreenRow = 5;  // the screen row of ParamRow 0
+constexpr uint8_t kLabelColumn = 3;
+constexpr uint8_t kLabelWidth = 12;
+constexpr uint8_t kValueColumn = 17;
+
+constexpr uint8_t kNormal = 0x07;
+constexpr uint8_t kHighlight = 0x70;
+
+constexpr int16_t kLowest = -4;
+constexpr int16_t kHighest = 4;
+
+constexpr uint16_t kToneHertz = 600;
+constexpr uint16_t kToneMilliseconds = 50;
+
+void HighlightRow(uint16_t current) {
+  for (uint16_t r = 0; r < kParamRows; ++r)
+    SetAttrRun(kLabelColumn, kFirstScreenRow + r, kLabelWidth, r == current ? kHighlight : kNormal);
+}
+
+// Left (-1) or Right (+1) on the current row; a step past a bound is ignored.
+void StepParam(int16_t step) {
+  ImageSettings& settings = shell::imageSettings;
+  auto stepValue = [step](int16_t& value) {
+    if (kLowest <= value + step && value + step <= kHighest) value += step;
+  };
+  switch (shell::paramRow) {
+    case 0:
+      stepValue(settings.brightness);
+      break;
+    case 1:
+      stepValue(settings.contrast);
+      break;
+    case 2:
+      settings.autoZoomX = !settings.autoZoomX;
+      break;
+    case 3:
+      settings.autoZoomY = !settings.autoZoomY;
+      break;
+  }
+}
+
+void ActOnPanelKey(uint8_t scanCode) {
+  switch (scanCode) {
+    case kUp:
+      shell::paramRow = (shell::paramRow + kParamRows - 1) % kParamRows;
+      break;
+    case kDown:
+      shell::paramRow = (shell::paramRow + 1) % kParamRows;
+      break;
+    case kLeft:
+      StepParam(-1);
+      break;
+    case kRight:
+      StepParam(+1);
+      break;
+    case kAltD:
+      SetDefaults();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void HandleHotKey(uint8_t scanCode) {
+  switch (scanCode) {
+    case kAltV:
+      shell::soundOn = !shell::soundOn;
+      Beep(kToneHertz, kToneMilliseconds);
+      break;
+    case kAltS:
+      EditParams();
+      break;
+    case kAltD:
+      SetDefaults();
+      DrawParams();
+      break;
+    default:
+      break;
+  }
+}
+
+void EditParams() {
+  WriteAt(36, 8, "\\WUsare i tasti cursore o <ALT-D>.");
+  char key;
+  do {
+    HighlightRow(shell::paramRow);
+    DrawParams();
+    key = crt::ReadKey();
+    if (key == 0) ActOnPanelKey(static_cast<uint8_t>(crt::ReadKey()));
+  } while (key != kEnterKey && key != kEscKey);
+  HighlightRow(kParamRows);  // none
+  WriteBlanks(36, 8, 42);
+}
+
+void SetDefaults() { shell::imageSettings = ImageSettings{}; }
+
+void DrawParams() {
+  const ImageSettings& settings = shell::imageSettings;
+  DrawBar(settings.brightness, kFirstScreenRow);
+  DrawBar(settings.contrast, kFirstScreenRow + 1);
+  DrawAutoFlag(settings.autoZoomX, kFirstScreenRow + 2);
+  DrawAutoFlag(settings.autoZoomY, kFirstScreenRow + 3);
+}
+
+void DrawBar(int16_t value, uint8_t row) {
+  constexpr std::string_view kSteps = "----O++++";  // -4 to +4
+  Text<255> text = "\\W";
+  for (int16_t step = kLowest; step <= kHighest; ++step) {
+    if (step == value) text += "\\R";
+    text += kSteps[step - kLowest];
+    if (step == value) text += "\\W";
+  }
+  WriteAt(kValueColumn, row, text);
+}
+
+void DrawAutoFlag(bool flag, uint8_t row) {
+  WriteAt(kValueColumn, row, flag ? "\\WAuto" : "\\WNo  ");
+}

@@ -1,0 +1,140 @@
+#include "shell/program.h"
+
+#include <string_view>
+
+#include "base/cp437.h"
+#include "console/console.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+#include "platform/text_console.h"
+#include "selector/selector.h"
+#include "shell/load.h"
+#include "shell/params.h"
+#include "shell/screen_helpers.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr uint8_t kLightGrey = 0x07;
+
+// The title and, after "- ", the program's notice line, which must end
+// before the frame at column 80.
+constexpr std::string_view kTitle = "\\WVedigra 1.00 - Visualizzatore di file GIF";
+static_assert(kTitle.size() <= std::string_view("\\WVedigra 1.00 - ").size() + 29);
+
+struct ScreenLine {
+  void (*draw)(uint8_t column, uint8_t row, uint8_t length);
+  uint8_t column, row, length;
+};
+
+// In this order: later cells overwrite earlier ones at the crossings.
+constexpr ScreenLine kMainScreenLines[] = {
+    {DrawHLine, 1, 9, 80},  {DrawVLine, 32, 1, 9},  {DrawHLine, 32, 3, 49},
+    {DrawHLine, 1, 11, 80}, {DrawHLine, 32, 7, 49}, {DrawHLine, 1, 4, 32},
+};
+
+struct ScreenText {
+  uint8_t column, row;
+  std::string_view text;
+};
+
+// The labels end so that the name and version start at column 15 and the
+// parameter values at column 17, where the load prompt and the panel write.
+constexpr ScreenText kMainScreenTexts[] = {
+    {36, 2, kTitle},
+    {36, 4, "\\GUsare i tasti cursore ed <INVIO> per"},
+    {36, 5, "\\Gselezionare il file, <ESC> per uscire,"},
+    {36, 6, "\\G<ALT-S> per cambiare i parametri immagine."},
+    {2, 2, "       \\GNome: \\W-"},
+    {2, 3, "   \\GVersione: \\W-"},
+    {2, 5, "  \\GLuminosità : \\W----\\RO\\W++++"_cp437},
+    {2, 6, "   \\GContrasto : \\W----\\RO\\W++++"},
+    {2, 7, "      \\GZoom X : \\WAuto"},
+    {2, 8, "      \\GZoom Y : \\WAuto"},
+};
+
+bool savedBreak = false;
+Text<255> lastChoice;
+runtime::ExitProcedure savedExitProcedure = nullptr;
+
+Text<6> SignedNumberText(int16_t value) {
+  Text<6> text;
+  if (value < 0) text += '-';
+  text += NumberText(static_cast<uint16_t>(value < 0 ? -value : value));
+  return text;
+}
+
+void ShutDown() {
+  SetCursorShape(NormalCursor());
+  crt::SetTextColour(kLightGrey);
+  crt::ClearWindow();
+  dos::SetExtendedBreak(savedBreak);
+  runtime::SetExitProcedure(savedExitProcedure);
+  runtime::Halt(0);
+}
+
+}  // namespace
+
+void ProgramMain() {
+  InitToolkit();
+
+  savedExitProcedure = runtime::GetExitProcedure();
+  runtime::SetExitProcedure(InternalErrorReport);
+
+  crt::SetBreakCheck(false);
+  savedBreak = dos::GetExtendedBreak();
+  dos::SetExtendedBreak(false);
+
+  shell::soundOn = true;
+  shell::imageSettings = ImageSettings{};
+  shell::paramRow = 0;
+
+  shell::keyHook = HandleHotKey;
+  shell::infoHook = ConfirmImage;
+  shell::fileHook = LoadChosenFile;
+
+  SetCursorShape(kHiddenCursor);
+  MainScreen();
+  ShutDown();
+}
+
+void MainScreen() {
+  crt::SetTextColour(kLightGrey);
+  crt::SetWindow(1, 1, 80, 25);
+  crt::ClearWindow();
+  DrawFrame(kSingleFrame, kLightGrey);
+  for (const ScreenLine& line : kMainScreenLines) line.draw(line.column, line.row, line.length);
+  for (const ScreenText& text : kMainScreenTexts) WriteAt(text.column, text.row, text.text);
+  crt::SetTextColour(kLightGrey);
+
+  SetSelectorLayout(/*listLeft=*/4, /*listTop=*/11, /*listColumns=*/5, /*listRows=*/13,
+                    /*pathLeft=*/5, /*pathTop=*/10, /*pathWidth=*/70, /*textColour=*/kLightGrey,
+                    /*highlightInk=*/0);
+  do {
+    lastChoice = SelectFile("", "*.GIF", shell::fileHook, shell::keyHook);
+  } while (lastChoice != "!");
+}
+
+void InternalErrorReport() {
+  const runtime::CodeAddress failure = runtime::ErrorAddress();
+  Text<255> report = "Errore interno (codice ";
+  report += SignedNumberText(runtime::ExitCode());
+  report += ", PC =";
+  report += HexWord(failure.segment);
+  report += ':';
+  report += HexWord(failure.offset);
+  report += ").\r\nContattare l'autore.\r\n";
+  crt::Write(report);
+
+  runtime::ClearErrorAddress();
+  runtime::SetExitCode(1);
+  runtime::SetExitProcedure(savedExitProcedure);
+}
+
+Text<4> HexWord(uint16_t value) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  char digits[4];
+  for (int i = 3; i >= 0; --i, value >>= 4) digits[i] = kDigits[value & 0xF];
+  return std::string_view(digits, 4);
+}
