@@ -100,6 +100,16 @@ void ProgramMain() {
 }
 
 void MainScreen() {
+  DrawMainScreen();
+  SetSelectorLayout(/*listLeft=*/4, /*listTop=*/11, /*listColumns=*/5, /*listRows=*/13,
+                    /*pathLeft=*/5, /*pathTop=*/10, /*pathWidth=*/70, /*textColour=*/kLightGrey,
+                    /*highlightInk=*/0);
+  do {
+    lastChoice = SelectFile("", "*.GIF", shell::fileHook, shell::keyHook);
+  } while (lastChoice != "!");
+}
+
+void DrawMainScreen() {
   crt::SetTextColour(kLightGrey);
   crt::SetWindow(1, 1, 80, 25);
   crt::ClearWindow();
@@ -107,13 +117,6 @@ void MainScreen() {
   for (const ScreenLine& line : kMainScreenLines) line.draw(line.column, line.row, line.length);
   for (const ScreenText& text : kMainScreenTexts) WriteAt(text.column, text.row, text.text);
   crt::SetTextColour(kLightGrey);
-
-  SetSelectorLayout(/*listLeft=*/4, /*listTop=*/11, /*listColumns=*/5, /*listRows=*/13,
-                    /*pathLeft=*/5, /*pathTop=*/10, /*pathWidth=*/70, /*textColour=*/kLightGrey,
-                    /*highlightInk=*/0);
-  do {
-    lastChoice = SelectFile("", "*.GIF", shell::fileHook, shell::keyHook);
-  } while (lastChoice != "!");
 }
 
 void InternalErrorReport() {

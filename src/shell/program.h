@@ -9,6 +9,9 @@
 
 // Draws the main screen and runs the selector until it returns "!".
 void MainScreen();
+// The main screen alone: frame, dividing lines, title, help and the fields
+// with the parameters at their defaults; the text colour is left at 7.
+void DrawMainScreen();
 
 // The exit procedure while the program runs: "Errore interno (codice N, PC =
 // SSSS:OOOO)." and "Contattare l'autore." at the cursor, then exit code 1,

@@ -1,0 +1,94 @@
+// The block movers: direction by the offsets alone, odd counts, and the
+// snow-free path that waits for a retrace for every word.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "console/console.h"
+#include "console/screen_memory.h"
+#include "frontend/scripted/scripted_pc.h"
+#include "platform/memory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class BlockMoverTest : public ::testing::Test {
+ protected:
+  BlockMoverTest() {
+    InitToolkit();
+    for (int i = 0; i < 16; ++i) screen_[i] = static_cast<uint8_t>(i);
+  }
+
+  Bytes ScreenBytes(int count) const { return Bytes(screen_, screen_ + count); }
+
+  pc::ScriptedPc pc_;
+  uint8_t* screen_ = memory::Far(ScreenSegment(), 0);
+};
+
+TEST_F(BlockMoverTest, OverlappingMovesWithinTheScreenCopyRightBothWays) {
+  MoveToScreen(ScreenAddress(0), ScreenAddress(4), 8);  // upwards: last word first
+  EXPECT_EQ(ScreenBytes(12), (Bytes{0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7}));
+
+  for (int i = 0; i < 16; ++i) screen_[i] = static_cast<uint8_t>(i);
+  MoveFromScreen(ScreenAddress(4), ScreenAddress(0), 8);  // downwards: first word first
+  EXPECT_EQ(ScreenBytes(12), (Bytes{4, 5, 6, 7, 8, 9, 10, 11, 8, 9, 10, 11}));
+}
+
+TEST_F(BlockMoverTest, DirectionFollowsTheSignedOffsetsNotWhereTheBytesLie) {
+  // The source lies above the destination, but its offset is the lower one:
+  // the words go last to first and the first source word spreads down.
+  std::array<uint8_t, 8> buffer = {0, 1, 2, 3, 4, 5, 6, 7};
+  MoveToScreen({buffer.data() + 2, 0x0010}, {buffer.data(), 0x0020}, 6);
+  EXPECT_EQ(buffer, (std::array<uint8_t, 8>{6, 7, 6, 7, 6, 7, 6, 7}));
+
+  // 8000h is below 0002h as a signed offset: last to first again.
+  buffer = {0, 1, 2, 3, 4, 5, 6, 7};
+  MoveToScreen({buffer.data() + 2, 0x8000}, {buffer.data(), 0x0002}, 6);
+  EXPECT_EQ(buffer, (std::array<uint8_t, 8>{6, 7, 6, 7, 6, 7, 6, 7}));
+
+  // 7FFEh is above FFFEh (-2): first to last, a clean downward copy.
+  buffer = {0, 1, 2, 3, 4, 5, 6, 7};
+  MoveToScreen({buffer.data() + 2, 0x7FFE}, {buffer.data(), 0xFFFE}, 6);
+  EXPECT_EQ(buffer, (std::array<uint8_t, 8>{2, 3, 4, 5, 6, 7, 6, 7}));
+}
+
+TEST_F(BlockMoverTest, OddCountsLeaveTheLastByteForwardAndTheFirstBackward) {
+  std::array<uint8_t, 5> forward{};
+  MoveFromScreen(ScreenAddress(2), {forward.data(), 0}, 5);  // offset 2 > 0
+  EXPECT_EQ(forward, (std::array<uint8_t, 5>{2, 3, 4, 5, 0}));
+
+  std::array<uint8_t, 5> backward{};
+  MoveFromScreen(ScreenAddress(2), {backward.data(), 0x0100}, 5);  // offset 2 < 100h
+  EXPECT_EQ(backward, (std::array<uint8_t, 5>{0, 3, 4, 5, 6}));
+}
+
+TEST_F(BlockMoverTest, CountsOfZeroAndOneMoveNothing) {
+  std::array<uint8_t, 2> buffer = {0xAA, 0xBB};
+  for (uint16_t count : {0, 1}) {
+    MoveToScreen({buffer.data(), 0x0100}, ScreenAddress(0), count);
+    MoveToScreen({buffer.data(), 0x0000}, ScreenAddress(2), count);
+  }
+  EXPECT_EQ(ScreenBytes(4), (Bytes{0, 1, 2, 3}));
+}
+
+TEST_F(BlockMoverTest, ToCellsPairsEveryCharacterWithTheAttribute) {
+  const CellRow cells = ToCells("ab\xB3", 0x70);
+  ASSERT_EQ(cells.byteCount, 6);
+  EXPECT_EQ(Bytes(cells.bytes.begin(), cells.bytes.begin() + 6),
+            (Bytes{'a', 0x70, 'b', 0x70, 0xB3, 0x70}));
+  EXPECT_EQ(ToCells("", 0x07).byteCount, 0);
+}
+
+TEST_F(BlockMoverTest, CellAddressCountsFromOne) {
+  EXPECT_EQ(CellAddress(1, 1).offset, 0);
+  EXPECT_EQ(CellAddress(80, 1).offset, 158);
+  EXPECT_EQ(CellAddress(1, 2).offset, 160);
+  EXPECT_EQ(CellAddress(80, 25).offset, 3998);
+  EXPECT_EQ(CellAddress(80, 25).bytes, memory::Far(ScreenSegment(), 3998));
+}
+
+}  // namespace

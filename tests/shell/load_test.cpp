@@ -1,0 +1,263 @@
+// Loading a chosen file: the image prompt, the screen kept across the load,
+// and the report of every load result.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/keystrokes.h"
+#include "platform/memory.h"
+#include "platform/text_console.h"
+#include "shell/load.h"
+#include "shell/program.h"
+#include "shell/shell.h"
+#include "shell/state.h"
+#include "shell_test_support.h"
+
+namespace {
+
+using keystroke::kEnter;
+using keystroke::kEsc;
+
+// A GIF stream of 1x1-pixel images (or of any stated size, whose data then
+// decode to one pixel), two grey levels.
+std::string Gif(uint16_t width = 1, uint16_t height = 1, int images = 1, uint8_t aspect = 0) {
+  auto word = [](uint16_t value) { return std::string{char(value & 0xFF), char(value >> 8)}; };
+  std::string gif = "GIF87a" + word(width) + word(height);
+  gif += {char(0x80), 0, char(aspect)};
+  gif += std::string{0, 0, 0, char(0xFF), char(0xFF), char(0xFF)};
+  for (int i = 0; i < images; ++i) {
+    gif += ',' + word(0) + word(0) + word(width) + word(height) + std::string(1, 0);
+    gif += std::string{2, 2, 0x44, 0x01, 0};  // clear, 0, end
+  }
+  return gif + ';';
+}
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "shell-load-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TemporaryDirectory() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+pc::MachineSetup OnDrive(const TemporaryDirectory& directory, uint16_t freeParagraphs = 0x8000) {
+  pc::MachineSetup setup;
+  setup.drives = {{'C', directory.path().string()}};
+  setup.freeParagraphs = freeParagraphs;
+  return setup;
+}
+
+class LoadTest : public ShellTest {
+ protected:
+  explicit LoadTest(uint16_t freeParagraphs = 0x8000)
+      : ShellTest(OnDrive(directory_, freeParagraphs)) {
+    DrawMainScreen();
+    crt::SetAttribute(0x07);  // as the selector leaves it after drawing its list
+    std::copy_n(memory::Far(ScreenSegment(), 0), before_.size(), before_.begin());
+  }
+
+  // LoadChosenFile as the selector calls it, with Enter in the key.
+  void Load(const std::string& path, std::initializer_list<uint16_t> keys) {
+    pc_.frontend().Type(keys);
+    uint8_t key = 13;
+    LoadChosenFile(Text<255>(path), key);
+    EXPECT_EQ(key, 0) << "the selector stays in its list";
+    EXPECT_EQ(pc_.frontend().KeysLeft(), 0u);
+  }
+
+  // The cells that differ from the screen before the load, as "column,row".
+  std::vector<std::string> ChangedCells() const {
+    std::vector<std::string> changed;
+    const uint8_t* screen = memory::Far(ScreenSegment(), 0);
+    for (int i = 0; i < 4000; i += 2)
+      if (screen[i] != before_[i] || screen[i + 1] != before_[i + 1])
+        changed.push_back(std::to_string(i / 2 % 80 + 1) + "," + std::to_string(i / 160 + 1));
+    return changed;
+  }
+
+  // The frame that was shown while a key was awaited, by what it holds.
+  const pc::TextPicture* FrameWith(int row, int column, const std::string& text) const {
+    for (const pc::MonitorPicture& frame : pc_.frontend().frames())
+      if (frame.kind == pc::PictureKind::kText &&
+          Cells(frame.text, row, column, column + int(text.size()) - 1) == text)
+        return &frame.text;
+    return nullptr;
+  }
+
+  TemporaryDirectory directory_;
+  ScreenImage before_{};
+};
+
+TEST_F(LoadTest, TheImagePromptShowsNameVersionAndSize) {
+  directory_.Write("PICTURE.GIF", Gif());
+  Load("C:\\PICTURE.GIF ", {kEsc});
+  const pc::TextPicture* prompt = FrameWith(8, 36, "Premere <INVIO> o <ESC>.");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(Cells(*prompt, 2, 15, 23), "PICTURE  ");
+  EXPECT_EQ(Cells(*prompt, 3, 15, 26), "87a, 1x1x2  ");
+  const auto attribute = [&](int column, int row) {
+    return prompt->cells[(row - 1) * 80 + column - 1].attribute;
+  };
+  EXPECT_EQ(attribute(15, 2), 0x0F);
+  EXPECT_EQ(attribute(15, 3), 0x0F);   // 8
+  EXPECT_EQ(attribute(18, 3), 0x07);   // ,
+  EXPECT_EQ(attribute(20, 3), 0x0F);   // 1
+  EXPECT_EQ(attribute(21, 3), 0x07);   // x
+  EXPECT_EQ(attribute(36, 8), 0x0F);
+}
+
+TEST_F(LoadTest, EscAtThePromptLeavesTheScreenAsItWas) {
+  directory_.Write("PICTURE.GIF", Gif());
+  Load("C:\\PICTURE.GIF ", {kEsc});
+  EXPECT_TRUE(ChangedCells().empty());
+  EXPECT_TRUE(pc_.frontend().tones().empty());
+  EXPECT_FALSE(Shown().cursorVisible);
+}
+
+TEST_F(LoadTest, ASuccessfulLoadLeavesTheScreenAsItWas) {
+  directory_.Write("PICTURE.GIF", Gif());
+  Load("C:\\PICTURE.GIF ", {kEnter, kEsc});
+  ASSERT_NE(FrameWith(8, 36, "Decompressione in corso..."), nullptr);
+  bool graphicsShown = false;
+  for (const pc::MonitorPicture& frame : pc_.frontend().frames())
+    graphicsShown |= frame.kind == pc::PictureKind::kGraphics;
+  EXPECT_TRUE(graphicsShown);
+  EXPECT_TRUE(ChangedCells().empty());
+  EXPECT_TRUE(pc_.frontend().tones().empty());
+  const pc::TextPicture shown = Shown();
+  EXPECT_FALSE(shown.cursorVisible) << "hidden again after the mode switches";
+}
+
+TEST_F(LoadTest, ASecondImageIsPromptedOnABlankScreen) {
+  directory_.Write("TWO.GIF", Gif(1, 1, 2));
+  Load("C:\\TWO.GIF", {kEnter, kEsc, kEsc});
+  const pc::TextPicture* second = nullptr;
+  for (const pc::MonitorPicture& frame : pc_.frontend().frames())
+    if (frame.kind == pc::PictureKind::kText &&
+        Cells(frame.text, 8, 36, 47) == "Premere <INV")
+      second = &frame.text;  // the last prompt
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Cells(*second, 1, 1, 80), std::string(80, ' ')) << "no frame";
+  EXPECT_EQ(Cells(*second, 2, 1, 20), std::string(14, ' ') + "TWO   ");
+  EXPECT_EQ(Cells(*second, 3, 1, 24), std::string(14, ' ') + "87a, 1x1x2");
+  EXPECT_EQ(Cells(*second, 9, 1, 80), std::string(80, ' '));
+  EXPECT_TRUE(ChangedCells().empty()) << "declining is reported by nothing";
+  EXPECT_TRUE(pc_.frontend().tones().empty());
+}
+
+struct FailureCase {
+  const char* name;
+  std::string bytes;  // empty: no file at all
+  std::vector<uint16_t> keysBeforeTheMessage;
+  std::string message;
+};
+
+class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoadFailureTest, NameBeepAndMessageUntilEnterThenTheNameFieldIsReset) {
+  const FailureCase& c = GetParam();
+  if (!c.bytes.empty()) directory_.Write("ABCDEFGH.GIF", c.bytes);
+  for (uint16_t key : c.keysBeforeTheMessage) pc_.frontend().Type(key);
+  pc_.frontend().Type({kEsc, kEnter});  // Esc does not dismiss the message
+  uint8_t key = 13;
+  LoadChosenFile("C:\\ABCDEFGH.GIF", key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(pc_.frontend().KeysLeft(), 0u);
+
+  const std::string message = Cp437(c.message);
+  const pc::TextPicture* report = FrameWith(8, 36, message);
+  ASSERT_NE(report, nullptr) << c.message;
+  EXPECT_EQ(Cells(*report, 2, 15, 22), "ABCDEFGH");
+  EXPECT_EQ(report->cells[80 + 14].attribute, 0x0F);
+  EXPECT_EQ(Cells(*report, 3, 15, 16), "- ") << "the version field was restored";
+  EXPECT_EQ(report->cells[7 * 80 + 35].attribute, 0x0F);
+
+  const auto& tones = pc_.frontend().tones();
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].hertz, 50u);
+  EXPECT_EQ(tones[1].hertz, 0u);
+  EXPECT_EQ(tones[1].atMilliseconds - tones[0].atMilliseconds, 400u);
+
+  EXPECT_EQ(Cells(2, 15, 22), "-       ");
+  EXPECT_EQ(Cells(8, 34, 75), std::string(42, ' '));
+  for (const std::string& cell : ChangedCells()) {
+    const int column = std::stoi(cell);
+    const int row = std::stoi(cell.substr(cell.find(',') + 1));
+    EXPECT_TRUE((row == 2 && 16 <= column && column <= 22) || row == 8) << cell;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryResult, LoadFailureTest,
+    ::testing::Values(
+        FailureCase{"NotGif", "GIF is not what this is", {}, "Identificativo GIF non valido."},
+        FailureCase{"Damaged", Gif(1, 1, 1, /*aspect=*/49), {}, "Il file GIF è danneggiato."},
+        FailureCase{"Truncated", Gif().substr(0, 8), {}, "Il file GIF è danneggiato."},
+        FailureCase{"TooLarge", Gif(801, 1), {kEnter}, "Immagine troppo grande (max 800x600)."},
+        FailureCase{"Missing", "", {}, "Errore DOS (codice 2)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class NoMemoryTest : public LoadTest {
+ protected:
+  NoMemoryTest() : LoadTest(/*freeParagraphs=*/3750) {}
+};
+
+TEST_F(NoMemoryTest, TooLittleMemoryForTheImageBuffer) {
+  directory_.Write("PICTURE.GIF", Gif());
+  Load("C:\\PICTURE.GIF", {kEnter});
+  EXPECT_NE(FrameWith(8, 36, "Memoria insufficiente."), nullptr);
+  EXPECT_EQ(Cells(2, 15, 22), "-       ");
+}
+
+TEST_F(LoadTest, WithTheSoundOffAFailureIsReportedWithoutTheTone) {
+  shell::soundOn = false;
+  directory_.Write("PICTURE.GIF", "not a picture");
+  Load("C:\\PICTURE.GIF", {kEnter});
+  EXPECT_NE(FrameWith(8, 36, "Identificativo GIF non valido."), nullptr);
+  EXPECT_TRUE(pc_.frontend().tones().empty());
+  for (uint16_t delay : pc_.frontend().delays()) EXPECT_NE(delay, 400);
+}
+
+TEST_F(LoadTest, TheVersionLineIsNotCutAndABackslashInItIsShown) {
+  pc_.frontend().Type({keystroke::Letter('x'), kEnter});
+  EXPECT_TRUE(ConfirmImage("C:\\PICS\\WIDE.GIF", "8\\R", 65535, 65535, 256));
+  EXPECT_EQ(Cells(3, 15, 34), "8\\R, 65535x65535x256") << "over the line at column 32";
+  EXPECT_EQ(pc_.AttributeAt(16, 3), 0x0F) << "no reverse video from the file's bytes";
+  EXPECT_EQ(Cells(8, 36, 61), "Decompressione in corso...");
+  EXPECT_EQ(Cells(2, 15, 18), "WIDE");
+
+  pc_.frontend().Type({keystroke::kUp, kEsc});
+  EXPECT_FALSE(ConfirmImage("C:\\WIDE.GIF", "89a", 1, 1, 2));
+  EXPECT_EQ(Cells(8, 36, 59), "Premere <INVIO> o <ESC>.") << "the prompt stays";
+}
+
+TEST(LoadResultMessageTest, EveryResult) {
+  EXPECT_EQ(LoadResultMessage(kLoadOk), "");
+  EXPECT_EQ(LoadResultMessage(kLoadNotGif), "Identificativo GIF non valido.");
+  EXPECT_EQ(LoadResultMessage(kLoadDamaged), Cp437("Il file GIF è danneggiato."));
+  EXPECT_EQ(LoadResultMessage(kLoadTruncated), Cp437("Il file GIF è danneggiato."));
+  EXPECT_EQ(LoadResultMessage(kLoadDeclined), "");
+  EXPECT_EQ(LoadResultMessage(-5), "");
+  EXPECT_EQ(LoadResultMessage(kLoadNoMemory), "Memoria insufficiente.");
+  EXPECT_EQ(LoadResultMessage(kLoadTooLarge), "Immagine troppo grande (max 800x600).");
+  EXPECT_EQ(LoadResultMessage(-8), "");
+  EXPECT_EQ(LoadResultMessage(2), "Errore DOS (codice 2).");
+  EXPECT_EQ(LoadResultMessage(21), "Errore DOS (codice 21).");
+  EXPECT_EQ(LoadResultMessage(32767), "Errore DOS (codice 32767).");
+}
+
+}  // namespace

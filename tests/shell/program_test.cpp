@@ -1,0 +1,185 @@
+// The whole program on the scripted PC: start-up, the main screen, shut-down,
+// and the internal-error report of a run that faults.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "frontend/scripted/scripted_pc.h"
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/keystrokes.h"
+#include "platform/machine/machine.h"
+#include "platform/monitor.h"
+#include "platform/text_console.h"
+#include "shell/program.h"
+#include "shell/shell.h"
+#include "shell_test_support.h"
+
+namespace {
+
+// The main screen as the user sees it, rows 1 to 11; the title row gets the
+// notice line below.
+constexpr std::array<const char*, 11> kMainScreenRows = {
+    "┌──────────────────────────────┬───────────────────────────────────────────────┐",
+    "│       Nome: -                │   Vedigra 1.00 -                              │",
+    "│   Versione: -                ├───────────────────────────────────────────────┤",
+    "├──────────────────────────────┤   Usare i tasti cursore ed <INVIO> per        │",
+    "│  Luminosità : ----O++++      │   selezionare il file, <ESC> per uscire,      │",
+    "│   Contrasto : ----O++++      │   <ALT-S> per cambiare i parametri immagine.  │",
+    "│      Zoom X : Auto           ├───────────────────────────────────────────────┤",
+    "│      Zoom Y : Auto           │                                               │",
+    "├──────────────────────────────┴───────────────────────────────────────────────┤",
+    "│                                                                              │",
+    "├──────────────────────────────────────────────────────────────────────────────┤",
+};
+constexpr const char* kBottomRow =
+    "└──────────────────────────────────────────────────────────────────────────────┘";
+constexpr const char* kTitle = "Vedigra 1.00 - Visualizzatore di file GIF";
+
+struct AttributeRun {
+  int row, from, to;
+  uint8_t attribute;
+};
+
+// Every cell of rows 1 to 11 and 25 is 07h but these: the white values and
+// title, and what the reverse-video 'O' of the first bar leaves behind it.
+constexpr AttributeRun kAttributeRuns[] = {
+    {2, 15, 15, 0x0F}, {2, 36, 76, 0x0F},                                          // '-', title
+    {3, 2, 4, 0x0F},   {3, 15, 15, 0x0F},                                          // after '-'
+    {5, 2, 3, 0x0F},   {5, 17, 20, 0x0F},  {5, 21, 21, 0x70}, {5, 22, 25, 0x7F},   // first bar
+    {6, 2, 4, 0x7F},   {6, 5, 16, 0x77},   {6, 17, 20, 0x7F}, {6, 21, 21, 0x70},
+    {6, 22, 25, 0x7F}, {7, 2, 7, 0x7F},    {7, 8, 16, 0x77},  {7, 17, 20, 0x7F},
+    {8, 2, 7, 0x7F},   {8, 8, 16, 0x77},   {8, 17, 20, 0x7F},
+};
+
+uint8_t ExpectedAttribute(int column, int row) {
+  for (const AttributeRun& run : kAttributeRuns)
+    if (run.row == row && run.from <= column && column <= run.to) return run.attribute;
+  return 0x07;
+}
+
+// The frame shown while the selector waited for its first key.
+const pc::TextPicture& MainScreenFrame(const pc::ScriptedFrontend& frontend) {
+  for (auto frame = frontend.frames().rbegin(); frame != frontend.frames().rend(); ++frame)
+    if (frame->kind == pc::PictureKind::kText && frame->text.cells[0].character == 0xDA)
+      return frame->text;
+  throw std::runtime_error("no main screen was shown");
+}
+
+class ProgramTest : public ShellTest {
+ protected:
+  explicit ProgramTest(pc::MachineSetup setup = {}) : ShellTest(std::move(setup)) {}
+};
+
+TEST_F(ProgramTest, MainScreenAfterStartUpCellByCell) {
+  pc_.frontend().Type(keystroke::kEsc);
+  ASSERT_EQ(pc_.Run(ProgramMain), 0);
+  const pc::TextPicture& shown = MainScreenFrame(pc_.frontend());
+
+  std::array<std::string, 25> expected;
+  for (int row = 1; row <= 11; ++row) expected[row - 1] = Cp437(kMainScreenRows[row - 1]);
+  expected[1].replace(35, std::string(kTitle).size(), kTitle);
+  for (int row = 12; row <= 24; ++row) expected[row - 1] = Cp437("│") + std::string(78, ' ') + Cp437("│");
+  expected[24] = Cp437(kBottomRow);
+
+  for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 25}) {
+    EXPECT_EQ(Cells(shown, row, 1, 80), expected[row - 1]) << "row " << row;
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_EQ(shown.cells[(row - 1) * 80 + column - 1].attribute, ExpectedAttribute(column, row))
+          << "column " << column << ", row " << row;
+  }
+  // Row 10 is the selector's path line between the frame's sides.
+  EXPECT_EQ(Cells(shown, 10, 1, 1), Cp437("│"));
+  EXPECT_EQ(Cells(shown, 10, 80, 80), Cp437("│"));
+  EXPECT_FALSE(shown.cursorVisible) << "the cursor is hidden while the program runs";
+}
+
+TEST_F(ProgramTest, TheNoticeLineEndsBeforeTheFrame) {
+  EXPECT_LE(35 + std::string(kTitle).size(), 79u);
+}
+
+TEST_F(ProgramTest, EscRightAwayClearsTheScreenAndGivesTheCursorBack) {
+  pc_.frontend().Type(keystroke::kEsc);
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(pc_.CharacterAt(column, row), ' ') << column << "," << row;
+      ASSERT_EQ(pc_.AttributeAt(column, row), 0x07) << column << "," << row;
+    }
+  const pc::TextPicture shown = Shown();
+  EXPECT_TRUE(shown.cursorVisible);
+  EXPECT_EQ(shown.cursorFirstLine, 11);
+  EXPECT_EQ(shown.cursorLastLine, 12);
+  EXPECT_EQ(shown.cursorRow, 0);
+  EXPECT_EQ(shown.cursorColumn, 0);
+  EXPECT_FALSE(crt::BreakCheck()) << "the console's own Ctrl-Break check stays off";
+}
+
+class CtrlBreakTest : public ProgramTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  CtrlBreakTest() : ProgramTest(pc::MachineSetup{.extendedBreak = GetParam()}) {}
+};
+
+TEST_P(CtrlBreakTest, ExtendedCheckingEndsAsItWasFound) {
+  ASSERT_EQ(dos::GetExtendedBreak(), GetParam());
+  pc_.frontend().Type(keystroke::kEsc);
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  EXPECT_EQ(dos::GetExtendedBreak(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAndOff, CtrlBreakTest, ::testing::Bool());
+
+TEST(HexWordTest, FourUpperCaseDigitsWithLeadingZeros) {
+  EXPECT_EQ(HexWord(0), "0000");
+  EXPECT_EQ(HexWord(15), "000F");
+  EXPECT_EQ(HexWord(0x1234), "1234");
+  EXPECT_EQ(HexWord(0xBEEF), "BEEF");
+  EXPECT_EQ(HexWord(65535), "FFFF");
+}
+
+// A keyboard that breaks down after a few keys: the run faults in the
+// selector's key wait.
+class FaultingFrontend : public pc::ScriptedFrontend {
+ public:
+  void AwaitKey(pc::Machine& machine) override {
+    if (KeysLeft() == 0) throw std::logic_error("the keyboard broke");
+    ScriptedFrontend::AwaitKey(machine);
+  }
+};
+
+TEST(InternalErrorReportTest, AFaultEndsWithTheReportAndExitCode1) {
+  FaultingFrontend frontend;
+  pc::MachineSetup setup;
+  setup.frontend = &frontend;
+  setup.extendedBreak = true;
+  pc::Machine machine(std::move(setup));
+  pc::MachineScope scope(machine);
+
+  EXPECT_EQ(pc::RunProgram(machine, ProgramMain), 1);
+
+  pc::MonitorPicture picture;
+  machine.ScanOut(picture);
+  const pc::TextPicture& shown = picture.text;
+  int reportRow = 0;
+  for (int row = 1; row <= 25 && reportRow == 0; ++row)
+    if (Cells(shown, row, 1, 80).find("Errore interno") != std::string::npos) reportRow = row;
+  ASSERT_NE(reportRow, 0) << "the report is on the screen";
+  const std::string first = Cells(shown, reportRow, 1, 80);
+  const std::string report = first.substr(first.find("Errore interno"));
+  EXPECT_EQ(report.substr(0, 32), "Errore interno (codice 217, PC =");
+  EXPECT_EQ(report.substr(41, 2), ").");
+  EXPECT_EQ(report[36], ':');
+  EXPECT_EQ(Cells(shown, reportRow + 1, 1, 21), "Contattare l'autore. ");
+  EXPECT_EQ(shown.cursorRow, reportRow + 1) << "the line is ended: the cursor on the row after";
+  EXPECT_EQ(shown.cursorColumn, 0);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(Cells(shown, row, 1, 80).find("untime"), std::string::npos) << "no runtime line";
+
+  EXPECT_FALSE(shown.cursorVisible) << "the cursor stays hidden";
+  EXPECT_FALSE(dos::GetExtendedBreak()) << "Ctrl-Break checking stays off";
+}
+
+}  // namespace
