@@ -67,7 +67,9 @@ Text<6> SignedNumberText(int16_t value) {
 
 void ShutDown() {
   SetCursorShape(NormalCursor());
-  crt::SetTextColour(kLightGrey);
+  // The whole attribute, not the text colour alone: a background left by a
+  // reverse-video cell would stay on the screen given back to DOS.
+  crt::SetAttribute(kLightGrey);
   crt::ClearWindow();
   dos::SetExtendedBreak(savedBreak);
   runtime::SetExitProcedure(savedExitProcedure);

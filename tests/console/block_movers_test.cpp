@@ -10,7 +10,10 @@
 #include "console/console.h"
 #include "console/screen_memory.h"
 #include "frontend/scripted/scripted_pc.h"
+#include "platform/machine/colour_status_port.h"
+#include "platform/machine/port_bus.h"
 #include "platform/memory.h"
+#include "platform/text_console.h"
 
 namespace {
 
@@ -89,6 +92,48 @@ TEST_F(BlockMoverTest, CellAddressCountsFromOne) {
   EXPECT_EQ(CellAddress(1, 2).offset, 160);
   EXPECT_EQ(CellAddress(80, 25).offset, 3998);
   EXPECT_EQ(CellAddress(80, 25).bytes, memory::Far(ScreenSegment(), 3998));
+}
+
+}  // namespace
+
+namespace {
+
+// On a colour adapter in a colour text mode every word waits for a retrace,
+// with interrupts off only around its own store or read.
+TEST(SnowFreeMoveTest, EveryWordWaitsForARetraceWithInterruptsOffAroundIt) {
+  pc::ScriptedPc pc({.equipment = 0x0021});
+  InitToolkit();
+  ASSERT_TRUE(crt::SnowCheck());
+  ASSERT_EQ(ScreenSegment(), 0xB800);
+  pc::PortBus& ports = pc.machine().ports();
+  const pc::ColourStatusPort& status = pc.machine().colourStatus();
+
+  ScreenImage image;
+  for (int i = 0; i < 4000; ++i) image[i] = static_cast<uint8_t>(i * 3);
+  RestoreScreen(image);
+  EXPECT_EQ(ports.InterruptDisables(), 2000u);
+  EXPECT_TRUE(ports.InterruptsEnabled());
+  EXPECT_GE(status.reads(), 2 * 2000u);
+  const uint8_t* screen = memory::Far(0xB800, 0);
+  EXPECT_EQ(screen[2], static_cast<uint8_t>(2 * 3));
+  EXPECT_EQ(screen[3999], static_cast<uint8_t>(3999 * 3));
+
+  ScreenImage saved{};
+  SaveScreen(saved);
+  EXPECT_EQ(saved, image);
+  EXPECT_EQ(ports.InterruptDisables(), 4000u);
+  EXPECT_TRUE(ports.InterruptsEnabled());
+}
+
+TEST(SnowFreeMoveTest, TheMonochromeScreenIsCopiedWithoutWaiting) {
+  pc::ScriptedPc pc;
+  InitToolkit();
+  ASSERT_FALSE(crt::SnowCheck());
+  ScreenImage image{};
+  SaveScreen(image);
+  RestoreScreen(image);
+  EXPECT_EQ(pc.machine().ports().InterruptDisables(), 0u);
+  EXPECT_EQ(pc.machine().colourStatus().reads(), 0u);
 }
 
 }  // namespace

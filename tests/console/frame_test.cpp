@@ -110,9 +110,10 @@ TEST_F(FrameTest, TwoRowsHighHaveBothEdgesAndNoSides) {
 }
 
 TEST_F(FrameTest, StylesFourToSevenDrawTheFramesOfZeroToThree) {
-  const uint8_t corners[4][4] = {
-      {0xDA, 0xBF, 0xC0, 0xD9}, {0xC9, 0xBB, 0xC8, 0xBC},
-      {0xD6, 0xB7, 0xD3, 0xBD}, {0xD5, 0xB8, 0xD4, 0xBE}};
+  const uint8_t corners[4][4] = {{0xDA, 0xBF, 0xC0, 0xD9},
+                                 {0xC9, 0xBB, 0xC8, 0xBC},
+                                 {0xD6, 0xB7, 0xD3, 0xBD},
+                                 {0xD5, 0xB8, 0xD4, 0xBE}};
   for (uint8_t style = 0; style < 8; ++style) {
     SCOPED_TRACE(int(style));
     crt::SetWindow(40, 10, 44, 14);

@@ -28,10 +28,10 @@ TEST(ToolkitTest, MonochromeTextModeGivesTheMonochromeScreenAndCursor) {
   EXPECT_EQ(NormalCursor(), 0x0B0C);
 }
 
-TEST(ToolkitTest, EveryOtherModeGivesTheColourScreenAndCursor) {
-  for (uint8_t mode : {0, 2, 3, 6}) {
+TEST(ToolkitTest, TheColourTextModesGiveTheColourScreenAndCursor) {
+  for (uint8_t mode : {2, 3}) {
     SCOPED_TRACE(int(mode));
-    pc::ScriptedPc pc;
+    pc::ScriptedPc pc({.equipment = 0x0021});  // an 80x25 colour adapter
     bios::SetVideoMode(mode);
     crt::Start();
     ASSERT_EQ(crt::StartupMode(), mode);

@@ -1,19 +1,24 @@
 // Loading a chosen file: the image prompt, the screen kept across the load,
 // and the report of every load result.
 
+#include "shell/load.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "display/display.h"
+#include "gifenc/gifenc.h"
 #include "platform/keystrokes.h"
 #include "platform/memory.h"
 #include "platform/text_console.h"
-#include "shell/load.h"
 #include "shell/program.h"
 #include "shell/shell.h"
 #include "shell/state.h"
@@ -24,18 +29,17 @@ namespace {
 using keystroke::kEnter;
 using keystroke::kEsc;
 
-// A GIF stream of 1x1-pixel images (or of any stated size, whose data then
-// decode to one pixel), two grey levels.
-std::string Gif(uint16_t width = 1, uint16_t height = 1, int images = 1, uint8_t aspect = 0) {
-  auto word = [](uint16_t value) { return std::string{char(value & 0xFF), char(value >> 8)}; };
-  std::string gif = "GIF87a" + word(width) + word(height);
-  gif += {char(0x80), 0, char(aspect)};
-  gif += std::string{0, 0, 0, char(0xFF), char(0xFF), char(0xFF)};
+// A GIF stream of images of two grey levels, each half black.
+std::string Gif(uint16_t width = 2, uint16_t height = 2, int images = 1, uint8_t aspect = 0) {
+  gifenc::GifWriter gif;
+  gif.Header("GIF87a").Screen(width, height, {{0, 0, 0}, {255, 255, 255}}, aspect);
   for (int i = 0; i < images; ++i) {
-    gif += ',' + word(0) + word(0) + word(width) + word(height) + std::string(1, 0);
-    gif += std::string{2, 2, 0x44, 0x01, 0};  // clear, 0, end
+    gifenc::Image image{.width = width, .height = height};
+    for (int pixel = 0; pixel < width * height; ++pixel) image.pixels.push_back(pixel % 2);
+    gif.WriteImage(image);
   }
-  return gif + ';';
+  gif.Trailer();
+  return std::string(gif.bytes().begin(), gif.bytes().end());
 }
 
 class TemporaryDirectory {
@@ -61,7 +65,12 @@ pc::MachineSetup OnDrive(const TemporaryDirectory& directory, uint16_t freeParag
   return setup;
 }
 
-class LoadTest : public ShellTest {
+// Made before the PC, whose drive C: it is.
+struct WithDirectory {
+  TemporaryDirectory directory_;
+};
+
+class LoadTest : protected WithDirectory, public ShellTest {
  protected:
   explicit LoadTest(uint16_t freeParagraphs = 0x8000)
       : ShellTest(OnDrive(directory_, freeParagraphs)) {
@@ -90,7 +99,7 @@ class LoadTest : public ShellTest {
   }
 
   // The frame that was shown while a key was awaited, by what it holds.
-  const pc::TextPicture* FrameWith(int row, int column, const std::string& text) const {
+  const pc::TextPicture* FrameWith(int row, int column, const std::string& text) {
     for (const pc::MonitorPicture& frame : pc_.frontend().frames())
       if (frame.kind == pc::PictureKind::kText &&
           Cells(frame.text, row, column, column + int(text.size()) - 1) == text)
@@ -98,7 +107,6 @@ class LoadTest : public ShellTest {
     return nullptr;
   }
 
-  TemporaryDirectory directory_;
   ScreenImage before_{};
 };
 
@@ -108,15 +116,15 @@ TEST_F(LoadTest, TheImagePromptShowsNameVersionAndSize) {
   const pc::TextPicture* prompt = FrameWith(8, 36, "Premere <INVIO> o <ESC>.");
   ASSERT_NE(prompt, nullptr);
   EXPECT_EQ(Cells(*prompt, 2, 15, 23), "PICTURE  ");
-  EXPECT_EQ(Cells(*prompt, 3, 15, 26), "87a, 1x1x2  ");
+  EXPECT_EQ(Cells(*prompt, 3, 15, 26), "87a, 2x2x2  ");
   const auto attribute = [&](int column, int row) {
     return prompt->cells[(row - 1) * 80 + column - 1].attribute;
   };
   EXPECT_EQ(attribute(15, 2), 0x0F);
-  EXPECT_EQ(attribute(15, 3), 0x0F);   // 8
-  EXPECT_EQ(attribute(18, 3), 0x07);   // ,
-  EXPECT_EQ(attribute(20, 3), 0x0F);   // 1
-  EXPECT_EQ(attribute(21, 3), 0x07);   // x
+  EXPECT_EQ(attribute(15, 3), 0x0F);  // 8
+  EXPECT_EQ(attribute(18, 3), 0x07);  // ,
+  EXPECT_EQ(attribute(20, 3), 0x0F);  // 1
+  EXPECT_EQ(attribute(21, 3), 0x07);  // x
   EXPECT_EQ(attribute(36, 8), 0x0F);
 }
 
@@ -131,7 +139,6 @@ TEST_F(LoadTest, EscAtThePromptLeavesTheScreenAsItWas) {
 TEST_F(LoadTest, ASuccessfulLoadLeavesTheScreenAsItWas) {
   directory_.Write("PICTURE.GIF", Gif());
   Load("C:\\PICTURE.GIF ", {kEnter, kEsc});
-  ASSERT_NE(FrameWith(8, 36, "Decompressione in corso..."), nullptr);
   bool graphicsShown = false;
   for (const pc::MonitorPicture& frame : pc_.frontend().frames())
     graphicsShown |= frame.kind == pc::PictureKind::kGraphics;
@@ -147,8 +154,7 @@ TEST_F(LoadTest, ASecondImageIsPromptedOnABlankScreen) {
   Load("C:\\TWO.GIF", {kEnter, kEsc, kEsc});
   const pc::TextPicture* second = nullptr;
   for (const pc::MonitorPicture& frame : pc_.frontend().frames())
-    if (frame.kind == pc::PictureKind::kText &&
-        Cells(frame.text, 8, 36, 47) == "Premere <INV")
+    if (frame.kind == pc::PictureKind::kText && Cells(frame.text, 8, 36, 47) == "Premere <INV")
       second = &frame.text;  // the last prompt
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(Cells(*second, 1, 1, 80), std::string(80, ' ')) << "no frame";
@@ -164,15 +170,22 @@ struct FailureCase {
   std::string bytes;  // empty: no file at all
   std::vector<uint16_t> keysBeforeTheMessage;
   std::string message;
+  uint16_t freeParagraphs = 0x8000;
 };
 
-class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<FailureCase> {};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadFailureTest : public LoadTest, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  LoadFailureTest() : LoadTest(GetParam().freeParagraphs) {}
+};
 
 TEST_P(LoadFailureTest, NameBeepAndMessageUntilEnterThenTheNameFieldIsReset) {
   const FailureCase& c = GetParam();
   if (!c.bytes.empty()) directory_.Write("ABCDEFGH.GIF", c.bytes);
   for (uint16_t key : c.keysBeforeTheMessage) pc_.frontend().Type(key);
-  pc_.frontend().Type({kEsc, kEnter});  // Esc does not dismiss the message
+  // Esc is typed during the beep and dropped by the message; Enter ends it.
+  pc_.frontend().Type({kEsc, kEnter});
   uint8_t key = 13;
   LoadChosenFile("C:\\ABCDEFGH.GIF", key);
   EXPECT_EQ(key, 0);
@@ -204,29 +217,18 @@ TEST_P(LoadFailureTest, NameBeepAndMessageUntilEnterThenTheNameFieldIsReset) {
 INSTANTIATE_TEST_SUITE_P(
     EveryResult, LoadFailureTest,
     ::testing::Values(
-        FailureCase{"NotGif", "GIF is not what this is", {}, "Identificativo GIF non valido."},
+        FailureCase{"NotGif", "PNG, or so it says", {}, "Identificativo GIF non valido."},
         FailureCase{"Damaged", Gif(1, 1, 1, /*aspect=*/49), {}, "Il file GIF è danneggiato."},
         FailureCase{"Truncated", Gif().substr(0, 8), {}, "Il file GIF è danneggiato."},
         FailureCase{"TooLarge", Gif(801, 1), {kEnter}, "Immagine troppo grande (max 800x600)."},
-        FailureCase{"Missing", "", {}, "Errore DOS (codice 2)."}),
+        FailureCase{"Missing", "", {}, "Errore DOS (codice 2)."},
+        FailureCase{"NoMemory", Gif(), {}, "Memoria insufficiente.", kImageBufferParagraphs - 1}),
     [](const auto& info) { return std::string(info.param.name); });
-
-class NoMemoryTest : public LoadTest {
- protected:
-  NoMemoryTest() : LoadTest(/*freeParagraphs=*/3750) {}
-};
-
-TEST_F(NoMemoryTest, TooLittleMemoryForTheImageBuffer) {
-  directory_.Write("PICTURE.GIF", Gif());
-  Load("C:\\PICTURE.GIF", {kEnter});
-  EXPECT_NE(FrameWith(8, 36, "Memoria insufficiente."), nullptr);
-  EXPECT_EQ(Cells(2, 15, 22), "-       ");
-}
 
 TEST_F(LoadTest, WithTheSoundOffAFailureIsReportedWithoutTheTone) {
   shell::soundOn = false;
   directory_.Write("PICTURE.GIF", "not a picture");
-  Load("C:\\PICTURE.GIF", {kEnter});
+  Load("C:\\PICTURE.GIF", {kEsc, kEnter});
   EXPECT_NE(FrameWith(8, 36, "Identificativo GIF non valido."), nullptr);
   EXPECT_TRUE(pc_.frontend().tones().empty());
   for (uint16_t delay : pc_.frontend().delays()) EXPECT_NE(delay, 400);

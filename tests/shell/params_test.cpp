@@ -1,5 +1,7 @@
 // The parameters panel and the hot keys, on the main screen.
 
+#include "shell/params.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,7 +9,6 @@
 
 #include "platform/keystrokes.h"
 #include "platform/text_console.h"
-#include "shell/params.h"
 #include "shell/program.h"
 #include "shell/state.h"
 #include "shell_test_support.h"

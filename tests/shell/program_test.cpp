@@ -1,6 +1,8 @@
 // The whole program on the scripted PC: start-up, the main screen, shut-down,
 // and the internal-error report of a run that faults.
 
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +16,6 @@
 #include "platform/machine/machine.h"
 #include "platform/monitor.h"
 #include "platform/text_console.h"
-#include "shell/program.h"
 #include "shell/shell.h"
 #include "shell_test_support.h"
 
@@ -47,12 +48,12 @@ struct AttributeRun {
 // Every cell of rows 1 to 11 and 25 is 07h but these: the white values and
 // title, and what the reverse-video 'O' of the first bar leaves behind it.
 constexpr AttributeRun kAttributeRuns[] = {
-    {2, 15, 15, 0x0F}, {2, 36, 76, 0x0F},                                          // '-', title
-    {3, 2, 4, 0x0F},   {3, 15, 15, 0x0F},                                          // after '-'
-    {5, 2, 3, 0x0F},   {5, 17, 20, 0x0F},  {5, 21, 21, 0x70}, {5, 22, 25, 0x7F},   // first bar
-    {6, 2, 4, 0x7F},   {6, 5, 16, 0x77},   {6, 17, 20, 0x7F}, {6, 21, 21, 0x70},
-    {6, 22, 25, 0x7F}, {7, 2, 7, 0x7F},    {7, 8, 16, 0x77},  {7, 17, 20, 0x7F},
-    {8, 2, 7, 0x7F},   {8, 8, 16, 0x77},   {8, 17, 20, 0x7F},
+    {2, 15, 15, 0x0F}, {2, 36, 76, 0x0F},                                        // '-', title
+    {3, 2, 4, 0x0F},   {3, 15, 15, 0x0F},                                        // after '-'
+    {5, 2, 3, 0x0F},   {5, 17, 20, 0x0F}, {5, 21, 21, 0x70}, {5, 22, 25, 0x7F},  // first bar
+    {6, 2, 4, 0x7F},   {6, 5, 16, 0x77},  {6, 17, 20, 0x7F}, {6, 21, 21, 0x70},
+    {6, 22, 25, 0x7F}, {7, 2, 7, 0x7F},   {7, 8, 16, 0x77},  {7, 17, 20, 0x7F},
+    {8, 2, 7, 0x7F},   {8, 8, 16, 0x77},  {8, 17, 20, 0x7F},
 };
 
 uint8_t ExpectedAttribute(int column, int row) {
@@ -82,7 +83,8 @@ TEST_F(ProgramTest, MainScreenAfterStartUpCellByCell) {
   std::array<std::string, 25> expected;
   for (int row = 1; row <= 11; ++row) expected[row - 1] = Cp437(kMainScreenRows[row - 1]);
   expected[1].replace(35, std::string(kTitle).size(), kTitle);
-  for (int row = 12; row <= 24; ++row) expected[row - 1] = Cp437("│") + std::string(78, ' ') + Cp437("│");
+  for (int row = 12; row <= 24; ++row)
+    expected[row - 1] = Cp437("│") + std::string(78, ' ') + Cp437("│");
   expected[24] = Cp437(kBottomRow);
 
   for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 25}) {
@@ -172,9 +174,9 @@ TEST(InternalErrorReportTest, AFaultEndsWithTheReportAndExitCode1) {
   EXPECT_EQ(report.substr(0, 32), "Errore interno (codice 217, PC =");
   EXPECT_EQ(report.substr(41, 2), ").");
   EXPECT_EQ(report[36], ':');
-  EXPECT_EQ(Cells(shown, reportRow + 1, 1, 21), "Contattare l'autore. ");
-  EXPECT_EQ(shown.cursorRow, reportRow + 1) << "the line is ended: the cursor on the row after";
-  EXPECT_EQ(shown.cursorColumn, 0);
+  EXPECT_EQ(Cells(shown, reportRow + 1, 1, 20), "Contattare l'autore.");
+  EXPECT_EQ(crt::CursorRow(), reportRow + 2) << "the line is ended";
+  EXPECT_EQ(crt::CursorColumn(), 1);
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(Cells(shown, row, 1, 80).find("untime"), std::string::npos) << "no runtime line";
 

@@ -1,6 +1,8 @@
 // The shell's screen helpers: the writer's codes and attributes, the line
 // drawers, the beep, the key wait, numbers, names and the message line.
 
+#include "shell/screen_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "platform/keystrokes.h"
 #include "platform/text_console.h"
-#include "shell/screen_helpers.h"
 #include "shell/state.h"
 #include "shell_test_support.h"
 
@@ -33,6 +34,8 @@ struct WriteCase {
   std::vector<uint8_t> attributes;  // one for each character shown
   uint8_t attributeAfter;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class WriteAtCodes : public ShellTest, public ::testing::WithParamInterface<WriteCase> {};
 

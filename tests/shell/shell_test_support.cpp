@@ -2,8 +2,8 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
-#include "shell/params.h"
 #include "shell/load.h"
+#include "shell/params.h"
 #include "shell/shell.h"
 #include "shell/state.h"
 
@@ -55,6 +55,4 @@ pc::TextPicture ShellTest::Shown() {
   return picture.text;
 }
 
-const pc::TextPicture& ShellTest::LastFrame() const {
-  return pc_.frontend().frames().back().text;
-}
+const pc::TextPicture& ShellTest::LastFrame() { return pc_.frontend().frames().back().text; }

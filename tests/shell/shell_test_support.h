@@ -21,11 +21,15 @@ class ShellTest : public ::testing::Test {
  protected:
   explicit ShellTest(pc::MachineSetup setup = {});
 
+  // On the screen now, or in a picture shown.
   std::string Cells(int row, int from, int to) const;
+  static std::string Cells(const pc::TextPicture& picture, int row, int from, int to) {
+    return ::Cells(picture, row, from, to);
+  }
   // What the monitor shows now.
   pc::TextPicture Shown();
   // The last frame shown before now, e.g. while a key was awaited.
-  const pc::TextPicture& LastFrame() const;
+  const pc::TextPicture& LastFrame();
 
   pc::ScriptedPc pc_;
 };

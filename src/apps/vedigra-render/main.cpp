@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
   bool written = WriteOutput(options.out, pbm);
 
   std::string line = "LoadResult: " + std::to_string(outcome.loadResult);
-  std::string_view message = LoadResultMessage(outcome.loadResult);
-  if (!message.empty()) line += " " + Utf8(message);
+  const Text<255> message = LoadResultMessage(outcome.loadResult);
+  if (!message.Empty()) line += " " + Utf8(message);
   std::fprintf(stderr, "%s\n", line.c_str());
   return written && outcome.loadResult == 0 ? 0 : 1;
 }
