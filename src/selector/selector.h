@@ -19,4 +19,5 @@ void SetSelectorLayout(uint8_t listLeft, uint8_t listTop, uint8_t listColumns, u
                        uint8_t highlightInk);
 
 // "!" after Esc, "?" after Enter on an empty list, else the chosen file's full name.
-Text<255> SelectFile(const Text<79>& path, const Text<14>& mask, FileHook fileHook, KeyHook keyHook);
+Text<255> SelectFile(const Text<79>& path, const Text<14>& mask, FileHook fileHook,
+                     KeyHook keyHook);
