@@ -1,0 +1,126 @@
+// The two hooks: KeyHook for the extended keys the selector does not use,
+// FileHook on Enter on a file, and what the selector does after each.
+
+#include <filesystem>
+
+#include "platform/dos.h"
+#include "platform/machine/dos_kernel.h"
+#include "selector_test_support.h"
+
+namespace selector_test {
+namespace {
+
+using keystroke::kEnter;
+using keystroke::kEsc;
+using keystroke::kRight;
+using testing::ElementsAre;
+
+struct FileHookCall {
+  std::string name;
+  uint8_t key;
+};
+
+// What the test's FileHook saw, and what it does.
+std::vector<FileHookCall> fileHookCalls;
+uint8_t keyToLeave = 13;
+uint16_t openError = 0xFFFF;
+
+class HooksTest : public SelectorTest {
+ protected:
+  void SetUp() override {
+    fileHookCalls.clear();
+    keyToLeave = 13;
+    openError = 0xFFFF;
+  }
+
+  static void RecordingFileHook(const Text<255>& fullName, uint8_t& key) {
+    fileHookCalls.push_back({std::string(fullName.View()), key});
+    key = keyToLeave;
+  }
+  // Opens the file it is given, as the shell's loader does, and stays in the list.
+  static void OpeningFileHook(const Text<255>& fullName, uint8_t& key) {
+    fileHookCalls.push_back({std::string(fullName.View()), key});
+    std::string name(fullName.View());
+    uint16_t handle = 0;
+    openError = dos::Open(name.c_str(), dos::kReadOnlyAccess, handle);
+    if (openError == dos::kOk) dos::Close(handle);
+    key = 0;
+  }
+};
+
+TEST_F(HooksTest, KeyHookGetsTheExtendedKeysTheSelectorDoesNotUse) {
+  tree.Files("", {"A.GIF", "B.GIF"});
+  Start();
+  EXPECT_EQ(Select({keystroke::kAltS, keystroke::kAltV, keystroke::Function(10), keystroke::kInsert,
+                    keystroke::kUp, keystroke::kDown, keystroke::kHome, keystroke::kEnd,
+                    keystroke::kPageUp, keystroke::kPageDown, keystroke::kLeft, kRight, kEsc}),
+            "!");
+  EXPECT_THAT(hookedKeys, ElementsAre(0x1F, 0x2F, 0x44, 0x52));
+}
+
+TEST_F(HooksTest, NothingIsRedrawnAfterKeyHookUntilTheHighlightMoves) {
+  tree.Files("", {"A.GIF", "B.GIF", "C.GIF"});
+  Start();
+  whenF2 = [this] {
+    for (int column = 1; column <= 5; ++column) Scribble(column, 1);
+  };
+  EXPECT_EQ(Select({kF2, keystroke::Letter('Q'), keystroke::Letter('A'), kEsc}), "!");
+  for (int column = 1; column <= 5; ++column) EXPECT_EQ(Cell(column, 1), std::string(14, '#'));
+
+  // A movement draws the two cells it concerns, and only those.
+  EXPECT_EQ(Select({kF2, kRight, kEsc}), "!");
+  EXPECT_EQ(Cell(1, 1), FileEntry("A.GIF"));
+  EXPECT_EQ(Cell(2, 1), FileEntry("B.GIF"));
+  EXPECT_EQ(Highlighted(), FileEntry("B.GIF"));
+  EXPECT_EQ(Cell(3, 1), std::string(14, '#'));
+}
+
+TEST_F(HooksTest, FileHookGetsThePathAndTwelveCharactersAndLeavingEnterChooses) {
+  tree.Directory("pics");
+  tree.Files("pics", {"ABCDEFGH.GIF", "PICTURE.GIF", "A.GIF"});
+  Start("pics");
+  EXPECT_EQ(Select({kRight, kRight, kEnter}, "", RecordingFileHook), "C:\\PICS\\PICTURE.GIF");
+  EXPECT_EQ(Select({kRight, kEnter}, "", RecordingFileHook), "C:\\PICS\\ABCDEFGH.GIF");
+  EXPECT_EQ(Select({kEnter}, "", RecordingFileHook), "C:\\PICS\\A.GIF");
+  ASSERT_EQ(fileHookCalls.size(), 3u);
+  EXPECT_EQ(fileHookCalls[0].name, "C:\\PICS\\PICTURE.GIF ");
+  EXPECT_EQ(fileHookCalls[1].name, "C:\\PICS\\ABCDEFGH.GIF");
+  EXPECT_EQ(fileHookCalls[2].name, "C:\\PICS\\A.GIF       ");
+  for (const FileHookCall& call : fileHookCalls) EXPECT_EQ(call.key, 13);
+}
+
+TEST_F(HooksTest, AnyOtherKeyFromFileHookKeepsBrowsingWithNothingRedrawn) {
+  tree.Directory("sub");
+  tree.Files("", {"A.GIF", "B.GIF"});
+  Start();
+  keyToLeave = 0;
+  whenF2 = [this] { Scribble(1, 1); };
+  // Enter on a directory never reaches FileHook.
+  EXPECT_EQ(Select({kRight, kEnter, kF2, kEnter, kLook, kEsc}, "", RecordingFileHook), "!");
+  ASSERT_EQ(fileHookCalls.size(), 2u);
+  EXPECT_EQ(fileHookCalls[0].name, "C:\\B.GIF       ");
+  EXPECT_EQ(fileHookCalls[1].name, "C:\\B.GIF       ");
+  EXPECT_THAT(looks, ElementsAre(FileEntry("B.GIF")));
+  EXPECT_EQ(Cell(1, 1), std::string(14, '#'));
+
+  fileHookCalls.clear();
+  EXPECT_EQ(Select({kRight, kRight, kEnter, kLook, kEsc}, "", RecordingFileHook), "!");
+  EXPECT_TRUE(fileHookCalls.empty());
+  EXPECT_THAT(looks, ElementsAre(FileEntry("B.GIF"), kParent));
+  EXPECT_EQ(PathLine(), "C:\\SUB\\*.GIF");
+}
+
+TEST_F(HooksTest, AFileThatVanishedAfterTheListStillReachesFileHook) {
+  tree.Files("", {"A.GIF", "GONE.GIF"});
+  Start();
+  whenF2 = [this] { std::filesystem::remove(tree.Path("GONE.GIF")); };
+  EXPECT_EQ(Select({kRight, kF2, kEnter, kEsc}, "", OpeningFileHook), "!");
+  ASSERT_EQ(fileHookCalls.size(), 1u);
+  EXPECT_EQ(fileHookCalls[0].name, "C:\\GONE.GIF    ");
+  EXPECT_EQ(openError, dos::kFileNotFound);
+  EXPECT_EQ(Pc().machine().dos().OpenFileCount(), 0);
+  EXPECT_EQ(Highlighted(), FileEntry("GONE.GIF"));
+}
+
+}  // namespace
+}  // namespace selector_test
