@@ -165,17 +165,19 @@ TEST(InternalErrorReportTest, AFaultEndsWithTheReportAndExitCode1) {
   pc::MonitorPicture picture;
   machine.ScanOut(picture);
   const pc::TextPicture& shown = picture.text;
-  int reportRow = 0;
-  for (int row = 1; row <= 25 && reportRow == 0; ++row)
-    if (Cells(shown, row, 1, 80).find("Errore interno") != std::string::npos) reportRow = row;
-  ASSERT_NE(reportRow, 0) << "the report is on the screen";
-  const std::string first = Cells(shown, reportRow, 1, 80);
-  const std::string report = first.substr(first.find("Errore interno"));
+  // The report is written at the cursor, which the selector leaves after its
+  // last cell: it wraps at the screen's right edge and scrolls the screen.
+  std::string screen;
+  for (int row = 1; row <= 25; ++row) screen += Cells(shown, row, 1, 80);
+  const std::size_t start = screen.find("Errore interno");
+  ASSERT_NE(start, std::string::npos) << "the report is on the screen";
+  const std::string report = screen.substr(start);
   EXPECT_EQ(report.substr(0, 32), "Errore interno (codice 217, PC =");
   EXPECT_EQ(report.substr(41, 2), ").");
   EXPECT_EQ(report[36], ':');
-  EXPECT_EQ(Cells(shown, reportRow + 1, 1, 20), "Contattare l'autore.");
-  EXPECT_EQ(crt::CursorRow(), reportRow + 2) << "the line is ended";
+  const int endRow = static_cast<int>((start + 42) / 80) + 1;  // the row of ")."
+  EXPECT_EQ(Cells(shown, endRow + 1, 1, 20), "Contattare l'autore.");
+  EXPECT_EQ(crt::CursorRow(), endRow + 2) << "the line is ended";
   EXPECT_EQ(crt::CursorColumn(), 1);
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(Cells(shown, row, 1, 80).find("untime"), std::string::npos) << "no runtime line";
