@@ -116,7 +116,7 @@ void TerminalFrontend::Collect(int milliseconds) {
   if (escWait >= 0 && (milliseconds < 0 || escWait < milliseconds)) milliseconds = escWait;
   pollfd waits[2];
   nfds_t count = 0;
-  if (!inputEnded_) waits[count++] = {TerminalInput(), POLLIN, 0};
+  if (!inputEnded_ && TerminalOpen()) waits[count++] = {TerminalInput(), POLLIN, 0};
   if (WakePipeInput() >= 0) waits[count++] = {WakePipeInput(), POLLIN, 0};
   int ready = poll(waits, count, milliseconds);
   if (ready > 0) {
@@ -152,6 +152,7 @@ void TerminalFrontend::AwaitKey(Machine& machine) {
     TypeKeys(machine);
     if (machine.KeyWaiting()) return;
     if (inputEnded_) throw RunAborted("the terminal has gone");
+    if (!TerminalOpen()) throw RunAborted("the terminal was given back");
     Collect(-1);
     if (woken_) Present(machine);
   }

@@ -23,7 +23,10 @@ constexpr std::string_view kRestoreSequence = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?2
 constexpr std::string_view kKittyKeyboardPush = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardPop = "\x1b[<u";
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Outside a run (and for the signals a run does not trap) these end the
+// process: the terminal is given back first, then the default action.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Everything a signal handler needs, prepared while the terminal is taken.
@@ -188,7 +191,9 @@ bool TerminalOpen() { return taken != 0; }
 
 int TerminalInput() { return inputFd; }
 
-void WriteTerminal(std::string_view bytes) { WriteAll(outputFd, bytes.data(), bytes.size()); }
+void WriteTerminal(std::string_view bytes) {
+  if (taken) WriteAll(outputFd, bytes.data(), bytes.size());
+}
 
 std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended) {
   ssize_t count = read(inputFd, buffer, size);

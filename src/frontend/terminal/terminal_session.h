@@ -3,9 +3,10 @@
 // The terminal session: the terminal taken in raw mode on its alternate
 // screen, and given back (the saved termios, the main screen, the cursor
 // shown, SGR 0, kitty's keyboard mode popped if pushed) on every way out:
-// CloseTerminal, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT, a stop
-// (SIGTSTP; SIGCONT takes the terminal again) and, through
-// RestoreTerminalFromSignal, a crash.
+// CloseTerminal, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT, a fault (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT), a stop (SIGTSTP; SIGCONT takes the
+// terminal again), and through RestoreTerminalFromSignal the fault handler of
+// a run, which replaces these handlers while the program runs.
 //
 // Raw mode: no ICANON, ECHO, ISIG, IEXTEN, IXON, ICRNL and the like, so that
 // every key, Ctrl-C and Ctrl-Z included, arrives as bytes.
@@ -26,7 +27,8 @@ void CloseTerminal();
 bool TerminalOpen();
 
 int TerminalInput();
-// Writes all of `bytes` (a terminal that went away drops them).
+// Writes all of `bytes` while the terminal is taken (a terminal that went
+// away, or was given back, drops them).
 void WriteTerminal(std::string_view bytes);
 // One read() of what waits (call it when poll() says there is input): the
 // bytes read; `ended` when the terminal has gone (end of input, an error).

@@ -1,0 +1,107 @@
+#include "launcher_options.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+
+namespace vedigra {
+
+const char kSynopsis[] = "Usage: vedigra [--drive D=DIRECTORY]... [--graphics=MODE]\n";
+
+const char kHelp[] =
+    "Browse directories for GIF images and view them halftoned on a monochrome\n"
+    "PC's Hercules screen, in this terminal (80x25 or larger).\n"
+    "\n"
+    "  --drive D=DIRECTORY  show DIRECTORY as DOS drive D: (a letter A to Z);\n"
+    "                       may be repeated. C: is / unless given here.\n"
+    "  --graphics=MODE      how images are drawn: auto (ask the terminal, the\n"
+    "                       default), kitty, sixel or symbols\n"
+    "  --help               show this help and exit\n"
+    "  --version            show the version and exit\n"
+    "\n"
+    "It starts in the current directory. Keys: the cursor keys and Enter to\n"
+    "choose a file, Alt-S for the image parameters, Esc to leave.\n";
+
+const char kVersionLine[] = "vedigra 1.00\n";
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& error) {
+  char letter = value.size() >= 2 ? value[0] : 0;
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z' || value[1] != '=' || value.size() == 2) {
+    error = "--drive wants D=DIRECTORY, a drive letter A to Z and a directory: '" +
+            std::string(value) + "'";
+    return false;
+  }
+  std::string directory(value.substr(2));
+  if (!IsDirectory(directory)) {
+    error = "--drive " + std::string(value) + ": '" + directory + "' is not a directory";
+    return false;
+  }
+  for (const pc::DriveMount& mount : options.drives) {
+    if (mount.letter == letter) {
+      error = std::string("--drive: drive ") + letter + ": is given twice";
+      return false;
+    }
+  }
+  options.drives.push_back({letter, directory});
+  return true;
+}
+
+bool TakeGraphics(std::string_view value, LauncherOptions& options, std::string& error) {
+  std::optional<pc::GraphicsChoice> choice = pc::ParseGraphicsChoice(value);
+  if (!choice) {
+    error = "--graphics is auto, kitty, sixel or symbols, not '" + std::string(value) + "'";
+    return false;
+  }
+  options.graphics = *choice;
+  return true;
+}
+
+}  // namespace
+
+LauncherRequest ParseLauncherOptions(int argc, char** argv, LauncherOptions& options,
+                                     std::string& error) {
+  struct ValueOption {
+    std::string_view name;
+    bool (*take)(std::string_view, LauncherOptions&, std::string&);
+  };
+  static constexpr ValueOption kValueOptions[] = {{"--drive", TakeDrive},
+                                                  {"--graphics", TakeGraphics}};
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return LauncherRequest::kHelp;
+    if (argument == "--version") return LauncherRequest::kVersion;
+    const ValueOption* found = nullptr;
+    std::string_view value;
+    for (const ValueOption& option : kValueOptions) {
+      if (argument == option.name) {
+        if (i + 1 >= argc) {
+          error = std::string(option.name) + " wants a value";
+          return LauncherRequest::kUsageError;
+        }
+        found = &option;
+        value = argv[++i];
+      } else if (argument.substr(0, option.name.size() + 1) == std::string(option.name) + "=") {
+        found = &option;
+        value = argument.substr(option.name.size() + 1);
+      }
+    }
+    if (!found) {
+      error = argument.substr(0, 1) == "-"
+                  ? "unknown option '" + std::string(argument) + "'"
+                  : "the program takes no arguments: '" + std::string(argument) + "'";
+      return LauncherRequest::kUsageError;
+    }
+    if (!found->take(value, options, error)) return LauncherRequest::kUsageError;
+  }
+  return LauncherRequest::kRun;
+}
+
+}  // namespace vedigra
