@@ -3,7 +3,7 @@
 namespace pc {
 
 void AppendSizeNotice(const ScreenArea& area, std::string& out) {
-  std::string notice = "Vedigra needs a terminal of at least 80x25; this one is " +
+  std::string notice = "Vedigra needs at least 80x25; this terminal is " +
                        std::to_string(area.terminalColumns) + "x" +
                        std::to_string(area.terminalRows) + ".";
   if (area.terminalColumns > 0 && notice.size() > static_cast<std::size_t>(area.terminalColumns))

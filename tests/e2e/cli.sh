@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The launcher's command line: --help, --version, usage errors, no terminal.
+. "$(dirname "$0")/lib.sh"
+
+run() { "$VEDIGRA" "$@" > "$WORK/out" 2> "$WORK/err" < /dev/null; echo $?; }
+
+[ "$(run --help)" = 0 ] || fail "--help does not exit 0"
+grep -q '^Usage: vedigra' "$WORK/out" || fail "--help shows no usage on stdout"
+grep -q -- '--drive D=DIRECTORY' "$WORK/out" || fail "--help does not tell --drive"
+[ -s "$WORK/err" ] && fail "--help writes on stderr"
+
+[ "$(run --version)" = 0 ] || fail "--version does not exit 0"
+[ "$(cat "$WORK/out")" = "vedigra 1.00" ] || fail "--version shows '$(cat "$WORK/out")'"
+[ "$(wc -l < "$WORK/out")" = 1 ] || fail "--version is not one line"
+
+for arguments in "picture.gif" "--frobnicate" "--drive" "--drive C" "--drive 1=/" \
+                 "--drive C=$WORK/missing" "--drive C=/etc/passwd" "--drive C=/ --drive c=/tmp" \
+                 "--graphics=colour" "--graphics"; do
+  # shellcheck disable=SC2086
+  [ "$(run $arguments)" = 2 ] || fail "'$arguments' does not exit 2"
+  grep -q '^Usage: vedigra' "$WORK/err" || fail "'$arguments' shows no usage on stderr"
+  grep -q '^vedigra: ' "$WORK/err" || fail "'$arguments' does not say what is wrong"
+  [ -s "$WORK/out" ] && fail "'$arguments' writes on stdout"
+done
+
+# Valid options, but no terminal: a clear error, exit 1.
+[ "$(run --drive D=/tmp --graphics=sixel)" = 1 ] || fail "no terminal does not exit 1"
+grep -q 'terminal' "$WORK/err" || fail "no terminal gives '$(cat "$WORK/err")'"
+echo "PASS"
