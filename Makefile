@@ -38,4 +38,4 @@ fuzz: deps-test
 bench: deps-bench build
 	$(BUILD)/bench/vedigra-bench --corpus samples --corpus tests/fixtures \
 	  --corpus /usr/share/apache2/icons --corpus /usr/share/nagios/htdocs/images \
-	  --corpus /usr/share/doc/sqlite3-doc
+	  --corpus /usr/share/doc/sqlite3

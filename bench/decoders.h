@@ -1,0 +1,39 @@
+#pragma once
+
+// The four decoders the bench times on every file, side by side.
+
+#include <cstdint>
+
+#include "corpus.h"
+
+namespace bench {
+
+struct Decoder {
+  const char* name;
+  // One whole decode of the file; false when this decoder cannot read it.
+  bool (*decode)(const CorpusFile& file);
+};
+
+// The load path: LoadGif on the bench PC, the prompt answered yes at once
+// and the view ending at once, so from the file's first byte to the finished
+// ImageBuffer: parse, grey map, LZW and halftone.
+bool LoadPath(const CorpusFile& file);
+// LoadGif's result for the file on the bench PC.
+int16_t LoadPathResult(const CorpusFile& file);
+// The LZW decoder alone: DecodeImage on each image's data into a sink that
+// drops the pixels.
+bool LzwAlone(const CorpusFile& file);
+// giflib's DGifSlurp, reading from memory.
+bool Giflib(const CorpusFile& file);
+// stb_image's stbi_load_gif_from_memory.
+bool StbImage(const CorpusFile& file);
+
+inline constexpr Decoder Decoders[] = {
+    {"load path", LoadPath},
+    {"lzw alone", LzwAlone},
+    {"giflib", Giflib},
+    {"stb_image", StbImage},
+};
+inline constexpr int kDecoderCount = sizeof Decoders / sizeof Decoders[0];
+
+}  // namespace bench

@@ -1,0 +1,177 @@
+// vedigra-bench: the load path from a GIF file's bytes to the finished
+// ImageBuffer, timed side by side with giflib and stb_image on the same
+// files in one run, single-threaded.
+//
+//   vedigra-bench [--corpus DIR]... [--rounds N]
+//
+// Every GIF under the folders (samples/ and tests/fixtures/ by default) is
+// read into memory. A file is timed when every decoder reads it and LoadGif
+// accepts it; the others are counted as skipped. For each file each decoder
+// runs enough times to fill a round, the rounds of the four decoders take
+// turns, and a file's figure is its best round. The totals add the files'
+// best times. The last line compares the load path with the two peers.
+//
+// The load path is the program's own LoadGif on the bench PC (bench_pc.h):
+// the file comes from memory, as the peers get theirs, and the view ends at
+// once. The host DOS resolves each name through its directory's 8.3 aliases
+// and the view clears and fills the card's 64 KB: either would outweigh the
+// decoding of a small icon, and neither is part of turning the file into
+// the ImageBuffer.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "corpus.h"
+#include "decoders.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kRoundSeconds = 0.0005;
+constexpr int kDefaultRounds = 7;
+constexpr std::size_t kNameWidth = 52;
+
+struct Options {
+  std::vector<std::string> corpora;
+  int rounds = kDefaultRounds;
+};
+
+struct Timing {
+  double seconds[bench::kDecoderCount] = {};  // the best round's time of one decode
+};
+
+int Usage() {
+  std::fputs("usage: vedigra-bench [--corpus DIR]... [--rounds N]\n", stderr);
+  return 2;
+}
+
+double SecondsOf(const bench::Decoder& decoder, const bench::CorpusFile& file, int runs) {
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < runs; ++i) decoder.decode(file);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Timing TimeFile(const bench::CorpusFile& file, int rounds) {
+  int runs[bench::kDecoderCount];
+  Timing timing;
+  for (int d = 0; d < bench::kDecoderCount; ++d) {
+    double once = SecondsOf(bench::Decoders[d], file, 1);
+    runs[d] = std::max(1, static_cast<int>(kRoundSeconds / std::max(once, 1e-9)));
+    timing.seconds[d] = once;
+  }
+  for (int round = 0; round < rounds; ++round) {
+    for (int d = 0; d < bench::kDecoderCount; ++d) {
+      double each = SecondsOf(bench::Decoders[d], file, runs[d]) / runs[d];
+      timing.seconds[d] = std::min(timing.seconds[d], each);
+    }
+  }
+  return timing;
+}
+
+// Why a file is not timed, or empty when every decoder reads it.
+std::string RejectionOf(const bench::CorpusFile& file) {
+  if (int16_t result = bench::LoadPathResult(file); result != 0)
+    return "LoadGif gives " + std::to_string(result);
+  for (const bench::Decoder& decoder : bench::Decoders)
+    if (!decoder.decode(file)) return std::string(decoder.name) + " cannot read it";
+  return {};
+}
+
+std::string ShownName(const std::string& path) {
+  if (path.size() <= kNameWidth) return path;
+  return "..." + path.substr(path.size() - (kNameWidth - 3));
+}
+
+void PrintRates(double pixels, double bytes, double seconds) {
+  std::printf("  %8.1f %7.1f", pixels / seconds / 1e6, bytes / seconds / 1e6);
+}
+
+void PrintHeader() {
+  std::printf("%-*s %9s %8s", static_cast<int>(kNameWidth), "file", "size", "KB");
+  for (const bench::Decoder& decoder : bench::Decoders) std::printf("  %-16s", decoder.name);
+  std::printf("\n%-*s %9s %8s", static_cast<int>(kNameWidth), "", "", "");
+  for (int d = 0; d < bench::kDecoderCount; ++d) std::printf("  %8s %7s", "Mpx/s", "MB/s");
+  std::printf("\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--corpus" && i + 1 < argc) {
+      options.corpora.emplace_back(argv[++i]);
+    } else if (arg == "--rounds" && i + 1 < argc) {
+      options.rounds = std::atoi(argv[++i]);
+      if (options.rounds < 1) return false;
+    } else {
+      return false;
+    }
+  }
+  if (options.corpora.empty()) options.corpora = {"samples", "tests/fixtures"};
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) return Usage();
+
+  std::vector<bench::CorpusFile> corpus = bench::LoadCorpus(options.corpora);
+  std::map<std::string, int> skipped;
+  double totalSeconds[bench::kDecoderCount] = {};
+  double totalPixels = 0;
+  double totalBytes = 0;
+  int timedFiles = 0;
+
+  PrintHeader();
+  for (const bench::CorpusFile& file : corpus) {
+    std::string rejection = RejectionOf(file);
+    if (!rejection.empty()) {
+      std::printf("%-*s skipped: %s\n", static_cast<int>(kNameWidth), ShownName(file.path).c_str(),
+                  rejection.c_str());
+      ++skipped[rejection];
+      continue;
+    }
+    Timing timing = TimeFile(file, options.rounds);
+    double pixels = static_cast<double>(file.pixels);
+    double bytes = static_cast<double>(file.bytes.size());
+    std::string size = std::to_string(file.width) + "x" + std::to_string(file.height);
+    std::printf("%-*s %9s %8.1f", static_cast<int>(kNameWidth), ShownName(file.path).c_str(),
+                size.c_str(), bytes / 1e3);
+    for (int d = 0; d < bench::kDecoderCount; ++d) {
+      PrintRates(pixels, bytes, timing.seconds[d]);
+      totalSeconds[d] += timing.seconds[d];
+    }
+    std::printf("\n");
+    totalPixels += pixels;
+    totalBytes += bytes;
+    ++timedFiles;
+  }
+
+  std::printf("\n%-*s %9s %8.1f", static_cast<int>(kNameWidth), "total", "", totalBytes / 1e3);
+  for (int d = 0; d < bench::kDecoderCount; ++d)
+    PrintRates(totalPixels, totalBytes, totalSeconds[d]);
+  std::printf("\n");
+  int skippedFiles = 0;
+  for (const auto& [why, count] : skipped) {
+    std::printf("skipped %d: %s\n", count, why.c_str());
+    skippedFiles += count;
+  }
+  std::printf("%d files found, %d timed, %d skipped\n", static_cast<int>(corpus.size()), timedFiles,
+              skippedFiles);
+  if (timedFiles == 0) {
+    std::printf("load path: no file to time\n");
+    return 1;
+  }
+  std::printf("load path: %.2f x giflib, %.2f x stb_image (%d files, %.1f Mpixel)\n",
+              totalSeconds[2] / totalSeconds[0], totalSeconds[3] / totalSeconds[0], timedFiles,
+              totalPixels / 1e6);
+  return 0;
+}
