@@ -160,7 +160,8 @@ bool OpenTerminal(int input, int output, std::string& error) {
     std::atexit(RestoreAtExit);
     atExitRegistered = true;
   }
-  if (tcsetattr(input, TCSAFLUSH, &rawModes) != 0) {
+  // TCSANOW: keys typed before the start are kept for the program.
+  if (tcsetattr(input, TCSANOW, &rawModes) != 0) {
     error = std::string("cannot set the terminal's modes: ") + std::strerror(errno);
     BlockSignals(false);
     CloseTerminal();

@@ -1,0 +1,240 @@
+// The terminal frontend on a pseudo-terminal: the test holds the terminal's
+// side (its answers, the keys typed) and reads everything the frontend writes.
+
+#include "frontend/terminal/terminal_frontend.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/keystrokes.h"
+#include "platform/machine/bios_firmware.h"
+#include "platform/machine/machine.h"
+
+namespace pc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kTmuxAnswers = "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c";
+constexpr std::string_view kKittyAnswers = "\x1b[?0u\x1b[?62;c";
+
+class TerminalFrontendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal_, 0);
+    ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
+    reader_ = std::thread([this] { ReadOutput(); });
+  }
+
+  void TearDown() override {
+    machine_.reset();
+    frontend_.reset();
+    stop_ = true;
+    reader_.join();
+    close(terminal_);
+    if (master_ >= 0) close(master_);
+  }
+
+  // Starts the frontend on a terminal that answers DA1 (and what comes
+  // before it) with `answers`.
+  void Start(std::string_view answers) {
+    answers_ = answers;
+    frontend_ = std::make_unique<TerminalFrontend>(TerminalOptions{terminal_, terminal_});
+    std::string error;
+    ASSERT_TRUE(frontend_->Start(error)) << error;
+    MachineSetup setup;
+    setup.frontend = frontend_.get();
+    machine_ = std::make_unique<Machine>(setup);
+  }
+
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  std::string Output() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+
+  std::vector<uint16_t> TypedKeys() {
+    std::vector<uint16_t> keys;
+    while (machine_->KeyWaiting()) keys.push_back(machine_->bios().ReadKeystroke());
+    return keys;
+  }
+
+  static int Count(const std::string& text, std::string_view part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
+
+  int master_ = -1;
+  int terminal_ = -1;
+  termios before_{};
+  std::unique_ptr<TerminalFrontend> frontend_;
+  std::unique_ptr<Machine> machine_;
+
+ private:
+  void ReadOutput() {
+    while (!stop_) {
+      pollfd ready = {master_, POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      char bytes[4096];
+      ssize_t count = read(master_, bytes, sizeof bytes);
+      if (count <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(bytes, static_cast<std::size_t>(count));
+      if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
+        Type(answers_);
+        answered_ = true;
+      }
+    }
+  }
+
+  std::thread reader_;
+  std::atomic<bool> stop_ = false;
+  std::mutex mutex_;
+  std::string output_;
+  std::string answers_;
+  bool answered_ = false;
+};
+
+TEST_F(TerminalFrontendTest, KittysKeyboardModeIsPushedWhenAnsweredAndPoppedOnTheWayOut) {
+  Start(kKittyAnswers);
+  EXPECT_TRUE(frontend_->answers().complete);
+  EXPECT_TRUE(frontend_->answers().kittyKeyboard);
+  std::string started = Output();
+  EXPECT_NE(started.find("\x1b[?1049h"), std::string::npos);
+  std::size_t keyboardQuestion = started.find("\x1b[?u");
+  std::size_t deviceAttributes = started.find("\x1b[c");
+  EXPECT_NE(keyboardQuestion, std::string::npos);
+  EXPECT_NE(deviceAttributes, std::string::npos);
+  EXPECT_LT(keyboardQuestion, deviceAttributes);
+  EXPECT_NE(started.find("\x1b[>1u"), std::string::npos);
+  frontend_->Stop();
+  std::string ended = Output().substr(started.size());
+  EXPECT_NE(ended.find("\x1b[<u"), std::string::npos);
+  EXPECT_NE(ended.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(ended.find("\x1b[?1049l"), std::string::npos);
+  termios after;
+  ASSERT_EQ(tcgetattr(terminal_, &after), 0);
+  EXPECT_EQ(after.c_iflag, before_.c_iflag);
+  EXPECT_EQ(after.c_oflag, before_.c_oflag);
+  EXPECT_EQ(after.c_cflag, before_.c_cflag);
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+  EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
+}
+
+TEST_F(TerminalFrontendTest, NoKittyModeWhereTheTerminalDoesNotAnswer) {
+  Start(kTmuxAnswers);
+  EXPECT_TRUE(frontend_->answers().complete);
+  EXPECT_FALSE(frontend_->answers().kittyKeyboard);
+  frontend_->Stop();
+  std::string output = Output();
+  EXPECT_EQ(output.find("\x1b[>1u"), std::string::npos);
+  EXPECT_EQ(output.find("\x1b[<u"), std::string::npos);
+}
+
+TEST_F(TerminalFrontendTest, TheModesAreRaw) {
+  Start(kTmuxAnswers);
+  termios raw;
+  ASSERT_EQ(tcgetattr(terminal_, &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+}
+
+TEST_F(TerminalFrontendTest, KeysTypedDuringStartUpAreKept) {
+  Start(std::string("a") + std::string(kTmuxAnswers) + "b");
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(TypedKeys(), (std::vector<uint16_t>{keystroke::Letter('a'), keystroke::Letter('b')}));
+}
+
+TEST_F(TerminalFrontendTest, AwaitKeyWaitsForAKeyAndALoneEscIsTheEscKey) {
+  Start(kTmuxAnswers);
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Type("\x1b");
+  });
+  Clock::time_point start = Clock::now();
+  frontend_->AwaitKey(*machine_);
+  auto waited = Clock::now() - start;
+  typist.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(100 + KeyDecoder::kLoneEscMilliseconds));
+  EXPECT_EQ(TypedKeys(), std::vector<uint16_t>{keystroke::kEsc});
+}
+
+TEST_F(TerminalFrontendTest, ADelayLastsAndKeysTypedMeanwhileReachTheBuffer) {
+  Start(kTmuxAnswers);
+  std::thread typist([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Type("\x1b[A");
+  });
+  Clock::time_point start = Clock::now();
+  frontend_->Delay(*machine_, 150);
+  auto waited = Clock::now() - start;
+  typist.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_EQ(TypedKeys(), std::vector<uint16_t>{keystroke::kUp});
+}
+
+TEST_F(TerminalFrontendTest, ATonePlaysTheBellOnce) {
+  Start(kTmuxAnswers);
+  int before = Count(Output(), "\a");
+  frontend_->ToneOn(*machine_, 880);
+  frontend_->ToneOn(*machine_, 440);
+  frontend_->ToneOff(*machine_);
+  frontend_->ToneOn(*machine_, 880);
+  frontend_->ToneOff(*machine_);
+  EXPECT_EQ(Count(Output(), "\a") - before, 2);
+}
+
+TEST_F(TerminalFrontendTest, KeysBeyondAFullBufferWaitTheirTurn) {
+  Start(kTmuxAnswers);
+  Type(std::string(40, 'x'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  frontend_->PollKey(*machine_);
+  std::size_t typed = 0;
+  for (int i = 0; i < 10 && typed < 40; ++i) {
+    typed += TypedKeys().size();
+    frontend_->PollKey(*machine_);
+  }
+  EXPECT_EQ(typed, 40u);
+}
+
+TEST_F(TerminalFrontendTest, TheScreenIsDrawnWhenTheProgramWaits) {
+  Start(kTmuxAnswers);
+  std::size_t before = Output().size();
+  frontend_->PollKey(*machine_);
+  std::string drawn = Output().substr(before);
+  EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);  // the first picture is drawn whole
+  before += drawn.size();
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(Output().size(), before) << "an unchanged screen is not drawn again";
+}
+
+TEST_F(TerminalFrontendTest, AwaitKeyEndsTheRunWhenTheTerminalHasGone) {
+  Start(kTmuxAnswers);
+  close(master_);
+  master_ = -1;
+  EXPECT_THROW(frontend_->AwaitKey(*machine_), RunAborted);
+}
+
+}  // namespace
+}  // namespace pc
