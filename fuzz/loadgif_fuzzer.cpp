@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(machine.dos().memory().BlocksInUse().empty(), "memory left allocated");
   const uint8_t* guard =
       machine.memory().Far(pc::DosMemory::kArenaSegment, 0) + kImageBufferBytes;
-  for (uint32_t i = 0; i < kGuardBytes; ++i) Check(guard[i] == 0, "a write past the ImageBuffer");
+  static const uint8_t kZeros[kGuardBytes] = {};
+  Check(std::memcmp(guard, kZeros, kGuardBytes) == 0, "a write past the ImageBuffer");
   return 0;
 }

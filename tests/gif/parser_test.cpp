@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "gif/gif.h"
 #include "gifenc/gifenc.h"
+#include "platform/keystrokes.h"
 #include "platform/machine/dos_kernel.h"
+#include "shell/shell.h"
 #include "support/gif_pc.h"
 
 namespace {
@@ -149,6 +154,34 @@ TEST(ParserTest, DecliningAtTheHookDecodesNothingAndClosesTheFile) {
   EXPECT_EQ(gif.ViewsRun(), 0);
   EXPECT_TRUE(gif.GraphicsPages().empty());
   EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0);
+}
+
+TEST(ParserTest, EscAtTheShellsPromptDeclinesTheImage) {
+  GifPc gif;
+  gif.frontend().Type(keystroke::kEsc);
+  EXPECT_EQ(LoadGif(0, 0, true, true, ConfirmImage, gif.Put("A.GIF", OneImage())), kLoadDeclined);
+  EXPECT_TRUE(gif.GraphicsPages().empty());
+  EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0);
+}
+
+// Pixels of an image with no columns or no rows have nowhere to go: the view
+// shows a dark page, and the load goes on.
+TEST(ParserTest, AnImageOfWidthOrHeightZeroShowsADarkPage) {
+  for (auto [width, height] : {std::pair{0, 8}, std::pair{8, 0}, std::pair{0, 0}}) {
+    GifPc gif;
+    GifWriter writer;
+    writer.Header().Screen(8, 8, kFourGreys);
+    Image image = Filled(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    writer.ImageDescriptor(image).Byte(2);
+    writer.Raw(gifenc::SubBlocks(gifenc::PackCodes(gifenc::Compress(Bytes(64, 3), 2), 2)));
+    writer.WriteImage(Bands({3})).Trailer();
+    EXPECT_EQ(LoadFlat(gif, gif.Put("ZERO.GIF", writer.bytes()), 2), 0);
+    std::vector<pc::GraphicsPicture> pages = gif.GraphicsPages();
+    ASSERT_EQ(pages.size(), 2u) << width << "x" << height;
+    EXPECT_TRUE(
+        std::all_of(pages[0].bits.begin(), pages[0].bits.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(BandLevels(pages[1], 1), std::vector<int>{16});
+  }
 }
 
 TEST(ParserTest, TwoImagesTwoPromptsTwoViewsTheSecondOnItsOwnTable) {
