@@ -120,6 +120,24 @@ TEST_F(ProgramTest, EscRightAwayClearsTheScreenAndGivesTheCursorBack) {
   EXPECT_FALSE(crt::BreakCheck()) << "the console's own Ctrl-Break check stays off";
 }
 
+class ColourProgramTest : public ProgramTest {
+ protected:
+  ColourProgramTest() : ProgramTest(pc::MachineSetup{.equipment = 0x0021}) {}
+};
+
+TEST_F(ColourProgramTest, OnAColourAdapterTheScreenIsAtB800AndTheCursorEndsAsLines6To7) {
+  pc_.frontend().Type(keystroke::kEsc);
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  const pc::TextPicture& shown = MainScreenFrame(pc_.frontend());
+  EXPECT_EQ(Cells(shown, 25, 1, 1), Cp437("└"));
+  EXPECT_EQ(Cells(shown, 5, 3, 12), Cp437(" Luminosità").substr(0, 10));
+  const pc::TextPicture after = Shown();
+  EXPECT_TRUE(after.cursorVisible);
+  EXPECT_EQ(after.cursorFirstLine, 6);
+  EXPECT_EQ(after.cursorLastLine, 7);
+  EXPECT_EQ(Cells(after, 1, 1, 80), std::string(80, ' '));
+}
+
 class CtrlBreakTest : public ProgramTest, public ::testing::WithParamInterface<bool> {
  protected:
   CtrlBreakTest() : ProgramTest(pc::MachineSetup{.extendedBreak = GetParam()}) {}
