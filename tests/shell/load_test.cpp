@@ -4,18 +4,14 @@
 #include "shell/load.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "display/display.h"
-#include "gifenc/gifenc.h"
 #include "platform/keystrokes.h"
 #include "platform/memory.h"
 #include "platform/text_console.h"
@@ -29,51 +25,10 @@ namespace {
 using keystroke::kEnter;
 using keystroke::kEsc;
 
-// A GIF stream of images of two grey levels, each half black.
-std::string Gif(uint16_t width = 2, uint16_t height = 2, int images = 1, uint8_t aspect = 0) {
-  gifenc::GifWriter gif;
-  gif.Header("GIF87a").Screen(width, height, {{0, 0, 0}, {255, 255, 255}}, aspect);
-  for (int i = 0; i < images; ++i) {
-    gifenc::Image image{.width = width, .height = height};
-    for (int pixel = 0; pixel < width * height; ++pixel) image.pixels.push_back(pixel % 2);
-    gif.WriteImage(image);
-  }
-  gif.Trailer();
-  return std::string(gif.bytes().begin(), gif.bytes().end());
-}
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shell-load-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TemporaryDirectory() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-pc::MachineSetup OnDrive(const TemporaryDirectory& directory, uint16_t freeParagraphs = 0x8000) {
-  pc::MachineSetup setup;
-  setup.drives = {{'C', directory.path().string()}};
-  setup.freeParagraphs = freeParagraphs;
-  return setup;
-}
-
-// Made before the PC, whose drive C: it is.
-struct WithDirectory {
-  TemporaryDirectory directory_;
-};
-
 class LoadTest : protected WithDirectory, public ShellTest {
  protected:
   explicit LoadTest(uint16_t freeParagraphs = 0x8000)
-      : ShellTest(OnDrive(directory_, freeParagraphs)) {
+      : ShellTest(OnDrive(directory_, {.freeParagraphs = freeParagraphs})) {
     DrawMainScreen();
     crt::SetAttribute(0x07);  // as the selector leaves it after drawing its list
     std::copy_n(memory::Far(ScreenSegment(), 0), before_.size(), before_.begin());

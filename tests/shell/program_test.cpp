@@ -8,6 +8,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/dos.h"
@@ -70,9 +71,11 @@ const pc::TextPicture& MainScreenFrame(const pc::ScriptedFrontend& frontend) {
   throw std::runtime_error("no main screen was shown");
 }
 
-class ProgramTest : public ShellTest {
+// The whole program, with drive C: a directory of the test's own.
+class ProgramTest : protected WithDirectory, public ShellTest {
  protected:
-  explicit ProgramTest(pc::MachineSetup setup = {}) : ShellTest(std::move(setup)) {}
+  explicit ProgramTest(pc::MachineSetup setup = {})
+      : ShellTest(OnDrive(directory_, std::move(setup))) {}
 };
 
 TEST_F(ProgramTest, MainScreenAfterStartUpCellByCell) {
@@ -151,6 +154,84 @@ TEST_P(CtrlBreakTest, ExtendedCheckingEndsAsItWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnAndOff, CtrlBreakTest, ::testing::Bool());
+
+// The hooks at work inside the selector's key loop.
+class ProgramWithFilesTest : public ProgramTest {
+ protected:
+  ProgramWithFilesTest() {
+    directory_.Write("PICTURE.GIF", Gif());
+    directory_.Write("WRONG.GIF", "no picture at all");
+  }
+
+  // The frames shown while the program waited for its keys, in order.
+  std::vector<pc::TextPicture> TextFrames() {
+    std::vector<pc::TextPicture> frames;
+    for (const pc::MonitorPicture& frame : pc_.frontend().frames())
+      if (frame.kind == pc::PictureKind::kText) frames.push_back(frame.text);
+    return frames;
+  }
+  static int MarkedStep(const pc::TextPicture& shown, int row) {
+    for (int column = 17; column <= 25; ++column)
+      if (shown.cells[(row - 1) * 80 + column - 1].attribute == 0x70) return column;
+    return 0;
+  }
+};
+
+TEST_F(ProgramWithFilesTest, HotKeysReachThePanelFromTheList) {
+  pc_.frontend().Type({keystroke::kAltS, keystroke::kRight, keystroke::kRight, keystroke::kEsc,
+                       keystroke::kAltV, keystroke::kAltV, keystroke::kAltD, keystroke::kEsc});
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  EXPECT_EQ(pc_.frontend().KeysLeft(), 0u);
+
+  std::vector<int> marks;  // the first bar's marked step, frame after frame
+  for (const pc::TextPicture& frame : TextFrames())
+    if (frame.cells[0].character == 0xDA && (marks.empty() || marks.back() != MarkedStep(frame, 5)))
+      marks.push_back(MarkedStep(frame, 5));
+  EXPECT_EQ(marks, (std::vector<int>{21, 22, 23, 21})) << "Alt-D in the list redrew the default";
+
+  const auto& tones = pc_.frontend().tones();
+  ASSERT_EQ(tones.size(), 2u) << "the sound switched off silently, then on with its tone";
+  EXPECT_EQ(tones[0].hertz, 600u);
+}
+
+TEST_F(ProgramWithFilesTest, ALoadFromTheListComesBackToTheSameScreen) {
+  pc_.frontend().Type({keystroke::kEnter, keystroke::kEnter, keystroke::kEsc, keystroke::kEsc});
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  EXPECT_EQ(pc_.frontend().KeysLeft(), 0u);
+
+  bool graphicsShown = false;
+  for (const pc::MonitorPicture& frame : pc_.frontend().frames())
+    graphicsShown |= frame.kind == pc::PictureKind::kGraphics;
+  EXPECT_TRUE(graphicsShown);
+  const std::vector<pc::TextPicture> frames = TextFrames();
+  ASSERT_GE(frames.size(), 3u);
+  EXPECT_EQ(Cells(frames[1], 8, 36, 59), "Premere <INVIO> o <ESC>.");
+  EXPECT_EQ(Cells(frames[1], 2, 15, 22), "PICTURE ");
+  EXPECT_EQ(frames.back(), frames.front()) << "the list's screen, cell for cell, cursor hidden";
+}
+
+TEST_F(ProgramWithFilesTest, AFailedLoadIsReportedAndTheListGoesOn) {
+  // WRONG.GIF is the second entry: Right moves the highlight onto it. The
+  // first Esc comes during the beep, and the message drops it.
+  pc_.frontend().Type(
+      {keystroke::kRight, keystroke::kEnter, keystroke::kEsc, keystroke::kEnter, keystroke::kEsc});
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  EXPECT_EQ(pc_.frontend().KeysLeft(), 0u);
+  const std::vector<pc::TextPicture> frames = TextFrames();
+  ASSERT_GE(frames.size(), 3u);
+  const pc::TextPicture& report = frames[frames.size() - 2];
+  EXPECT_EQ(Cells(report, 8, 36, 65), "Identificativo GIF non valido.");
+  EXPECT_EQ(Cells(report, 2, 15, 19), "WRONG");
+  EXPECT_EQ(Cells(frames.back(), 2, 15, 22), "-       ");
+  EXPECT_EQ(Cells(frames.back(), 8, 34, 75), std::string(42, ' '));
+  EXPECT_EQ(pc_.frontend().tones().front().hertz, 50u);
+}
+
+TEST_F(ProgramTest, EnterOnAnEmptyListStartsTheSelectorAgain) {
+  pc_.frontend().Type({keystroke::kEnter, keystroke::kEnter, keystroke::kEsc});
+  EXPECT_EQ(pc_.Run(ProgramMain), 0);
+  EXPECT_EQ(pc_.frontend().KeysLeft(), 0u) << "only Esc ends the program";
+}
 
 TEST(HexWordTest, FourUpperCaseDigitsWithLeadingZeros) {
   EXPECT_EQ(HexWord(0), "0000");

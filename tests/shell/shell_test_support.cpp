@@ -1,7 +1,12 @@
 #include "shell_test_support.h"
 
+#include <stdlib.h>
+
+#include <fstream>
+
 #include "base/cp437.h"
 #include "console/console.h"
+#include "gifenc/gifenc.h"
 #include "shell/load.h"
 #include "shell/params.h"
 #include "shell/shell.h"
@@ -30,6 +35,34 @@ std::string Cells(const pc::TextPicture& picture, int row, int from, int to) {
   for (int column = from; column <= to; ++column)
     cells += static_cast<char>(picture.cells[(row - 1) * picture.columns + column - 1].character);
   return cells;
+}
+
+std::string Gif(uint16_t width, uint16_t height, int images, uint8_t aspect) {
+  gifenc::GifWriter gif;
+  gif.Header("GIF87a").Screen(width, height, {{0, 0, 0}, {255, 255, 255}}, aspect);
+  for (int i = 0; i < images; ++i) {
+    gifenc::Image image{.width = width, .height = height};
+    for (int pixel = 0; pixel < width * height; ++pixel) image.pixels.push_back(pixel % 2);
+    gif.WriteImage(image);
+  }
+  gif.Trailer();
+  return std::string(gif.bytes().begin(), gif.bytes().end());
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+}
+
+TemporaryDirectory::~TemporaryDirectory() { std::filesystem::remove_all(path_); }
+
+void TemporaryDirectory::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+pc::MachineSetup OnDrive(const TemporaryDirectory& directory, pc::MachineSetup setup) {
+  setup.drives.push_back({'C', directory.path().string()});
+  return setup;
 }
 
 ShellTest::ShellTest(pc::MachineSetup setup) : pc_(std::move(setup)) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,29 @@ std::string Cp437(std::string_view utf8);
 
 // The characters of a row from one column to another, both included.
 std::string Cells(const pc::TextPicture& picture, int row, int from, int to);
+
+// A GIF stream of images of two grey levels, every other pixel white.
+std::string Gif(uint16_t width = 2, uint16_t height = 2, int images = 1, uint8_t aspect = 0);
+
+// A directory of the host's, gone with everything in it at the end.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The setup with the directory as drive C:, the current drive at its root.
+pc::MachineSetup OnDrive(const TemporaryDirectory& directory, pc::MachineSetup setup = {});
+
+// A base made before the PC, whose drive C: the directory is.
+struct WithDirectory {
+  TemporaryDirectory directory_;
+};
 
 class ShellTest : public ::testing::Test {
  protected:
