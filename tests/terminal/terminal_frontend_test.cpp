@@ -236,5 +236,16 @@ TEST_F(TerminalFrontendTest, AwaitKeyEndsTheRunWhenTheTerminalHasGone) {
   EXPECT_THROW(frontend_->AwaitKey(*machine_), RunAborted);
 }
 
+TEST_F(TerminalFrontendTest, PollingEndsTheRunWhenTheTerminalHasGone) {
+  Start(kTmuxAnswers);
+  close(master_);
+  master_ = -1;
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 10; ++i) frontend_->PollKey(*machine_);
+      },
+      RunAborted);
+}
+
 }  // namespace
 }  // namespace pc

@@ -146,13 +146,18 @@ void TerminalFrontend::TypeKeys(Machine& machine) {
   }
 }
 
+// With no terminal to read, a program waiting for keys would wait forever.
+void TerminalFrontend::EndIfGone() const {
+  if (inputEnded_) throw RunAborted("the terminal has gone");
+  if (!TerminalOpen()) throw RunAborted("the terminal was given back");
+}
+
 void TerminalFrontend::AwaitKey(Machine& machine) {
   Present(machine);
   for (;;) {
     TypeKeys(machine);
     if (machine.KeyWaiting()) return;
-    if (inputEnded_) throw RunAborted("the terminal has gone");
-    if (!TerminalOpen()) throw RunAborted("the terminal was given back");
+    EndIfGone();
     Collect(-1);
     if (woken_) Present(machine);
   }
@@ -162,6 +167,7 @@ void TerminalFrontend::AwaitKey(Machine& machine) {
 // (keys typed meanwhile are kept), and a poll with nothing new waits for a
 // key or the next refresh rather than spinning.
 void TerminalFrontend::PollKey(Machine& machine) {
+  if (!machine.KeyWaiting()) EndIfGone();
   bool changed = Present(machine);
   uint64_t now = MonotonicMilliseconds();
   uint64_t refresh = now + static_cast<uint64_t>(pacer_.MillisecondsToRefresh(now));

@@ -48,7 +48,7 @@ class TerminalFrontend : public Frontend {
   graphics::GraphicsProtocol graphicsProtocol() const { return graphics_.protocol(); }
 
   void AwaitKey(Machine& machine) override;  // throws RunAborted when the terminal has gone
-  void PollKey(Machine& machine) override;
+  void PollKey(Machine& machine) override;   // throws RunAborted as AwaitKey
   void Delay(Machine& machine, uint16_t milliseconds) override;
   void ToneOn(Machine& machine, uint32_t hertz) override;
   void ToneOff(Machine& machine) override;
@@ -62,6 +62,8 @@ class TerminalFrontend : public Frontend {
   // wake, and reads what came.
   void Collect(int milliseconds);
   void TypeKeys(Machine& machine);
+  // Throws RunAborted when the terminal has gone or was given back.
+  void EndIfGone() const;
 
   TerminalOptions options_;
   bool started_ = false;
