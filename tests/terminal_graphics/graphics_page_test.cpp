@@ -8,7 +8,6 @@ namespace pc::graphics {
 namespace {
 
 using testing::DarkPage;
-using testing::FillChecker;
 
 TEST(GraphicsPage, SixelStartsAtTheBoxCellWithItsMarginInsideTheImage) {
   GraphicsPage page;
@@ -16,24 +15,21 @@ TEST(GraphicsPage, SixelStartsAtTheBoxCellWithItsMarginInsideTheImage) {
   // in column 2 with a margin of 1.
   page.Configure(GraphicsProtocol::kSixel, {100, 35, 9, 19});
   auto picture = DarkPage();
-  FillChecker(*picture);
+  for (uint32_t y = 0; y < 348; ++y)
+    for (uint32_t x = 0; x < 720; ++x) testing::Light(*picture, x, y);
   std::string out;
   page.Draw(*picture, out);
   EXPECT_EQ(out.substr(0, 16), "\x1b[0m\x1b[?25l\x1b[2J\x1b[");
-  EXPECT_NE(out.find("\x1b[1;3H\x1bP9;1q\"1;1;862;645"), std::string::npos);
-  // The margin is painted dark in every band: each band's first pass is
-  // level 0 and begins with a run of full sixels.
-  std::string data = out.substr(out.find("#7;2;100;100;100") + 16);
-  int bands = 0;
-  for (std::size_t at = 0; at < data.size(); ++bands) {
-    std::size_t end = data.find('-', at);
-    char full = end == std::string::npos ? 'F' : '~';  // the last band has 3 rows
-    ASSERT_EQ(data.substr(at, 2), "#0") << "band " << bands;
-    std::size_t first = data[at + 2] == '!' ? data.find_first_not_of("0123456789", at + 3) : at + 2;
-    EXPECT_EQ(data[first], full) << "band " << bands;
-    at = end == std::string::npos ? data.size() : end + 1;
+  std::size_t sixel = out.find("\x1b[1;3H\x1bP");
+  ASSERT_NE(sixel, std::string::npos);
+  testing::DecodedSixel image = testing::DecodeSixel(out.substr(sixel + 6));
+  ASSERT_EQ(image.width, 862u);
+  ASSERT_EQ(image.height, 645u);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    ASSERT_EQ(image.pixels[y * image.width], 0) << "the margin, row " << y;
+    for (uint32_t x = 1; x < image.width; ++x)
+      ASSERT_EQ(image.pixels[y * image.width + x], GraphicsPage::kSixelLevels - 1) << x << "," << y;
   }
-  EXPECT_EQ(bands, (645 + 5) / 6);
 
   std::string next;
   page.Draw(*picture, next);

@@ -6,82 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "test_pictures.h"
+
 namespace pc::graphics {
 namespace {
 
-// A sixel image read back as a terminal would: register numbers per pixel
-// (-1 where nothing was painted), and the palette's percentages.
-struct DecodedSixel {
-  uint32_t width = 0, height = 0;
-  std::vector<int> pixels;
-  std::vector<int> palette = std::vector<int>(256, -1);
-};
-
-uint32_t ReadNumber(const std::string& s, std::size_t& i) {
-  uint32_t value = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
-  return value;
-}
-
-DecodedSixel Decode(const std::string& s) {
-  DecodedSixel image;
-  std::size_t i = s.find('q');
-  EXPECT_EQ(s.substr(0, 2), "\x1bP");
-  EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
-  ++i;
-  EXPECT_EQ(s[i], '"');
-  ++i;
-  ReadNumber(s, i), ++i, ReadNumber(s, i), ++i;
-  image.width = ReadNumber(s, i), ++i;
-  image.height = ReadNumber(s, i);
-  image.pixels.assign(std::size_t{image.width} * image.height, -1);
-  int colour = 0;
-  uint32_t x = 0, band = 0;
-  std::size_t end = s.size() - 2;
-  while (i < end) {
-    char c = s[i];
-    if (c == '#') {
-      ++i;
-      colour = static_cast<int>(ReadNumber(s, i));
-      if (s[i] == ';') {
-        ++i;
-        EXPECT_EQ(ReadNumber(s, i), 2u);
-        ++i;
-        int r = static_cast<int>(ReadNumber(s, i));
-        ++i;
-        EXPECT_EQ(static_cast<int>(ReadNumber(s, i)), r);
-        ++i;
-        EXPECT_EQ(static_cast<int>(ReadNumber(s, i)), r);
-        image.palette[colour] = r;
-      }
-      continue;
-    }
-    if (c == '$')
-      x = 0, ++i;
-    else if (c == '-')
-      x = 0, ++band, ++i;
-    else {
-      uint32_t repeat = 1;
-      if (c == '!') {
-        ++i;
-        repeat = ReadNumber(s, i);
-        c = s[i];
-      }
-      EXPECT_GE(c, '?');
-      EXPECT_LE(c, '~');
-      for (uint32_t r = 0; r < repeat; ++r, ++x)
-        for (uint32_t k = 0; k < 6; ++k)
-          if ((c - '?') & (1 << k)) {
-            uint32_t y = band * 6 + k;
-            EXPECT_LT(x, image.width);
-            EXPECT_LT(y, image.height);
-            if (x < image.width && y < image.height) image.pixels[y * image.width + x] = colour;
-          }
-      ++i;
-    }
-  }
-  return image;
-}
+using testing::DecodedSixel;
+using testing::DecodeSixel;
 
 TEST(SixelEncoder, PaintsEveryPixelWithItsLevel) {
   std::mt19937 random(7);
@@ -93,7 +24,7 @@ TEST(SixelEncoder, PaintsEveryPixelWithItsLevel) {
     SixelEncoder encoder;
     std::string out;
     encoder.Encode(levels.data(), w, h, 8, out);
-    DecodedSixel image = Decode(out);
+    DecodedSixel image = DecodeSixel(out);
     ASSERT_EQ(image.width, w);
     ASSERT_EQ(image.height, h);
     for (std::size_t i = 0; i < levels.size(); ++i) ASSERT_EQ(image.pixels[i], levels[i]) << i;
@@ -105,10 +36,22 @@ TEST(SixelEncoder, TheLevelsAreGreysFromBlackToWhite) {
   SixelEncoder encoder;
   std::string out;
   encoder.Encode(levels.data(), 3, 1, 8, out);
-  DecodedSixel image = Decode(out);
+  DecodedSixel image = DecodeSixel(out);
   EXPECT_EQ(image.palette[0], 0);
   EXPECT_EQ(image.palette[4], 57);
   EXPECT_EQ(image.palette[7], 100);
+}
+
+TEST(SixelEncoder, LevelZeroIsTheBackground) {
+  std::vector<uint8_t> levels(50 * 12, 0);
+  levels[7 * 50 + 3] = 2;
+  SixelEncoder encoder;
+  std::string out;
+  encoder.Encode(levels.data(), 50, 12, 4, out);
+  EXPECT_EQ(out.substr(0, 6), "\x1bP9;0q") << "P2 = 0: the terminal paints the background";
+  EXPECT_EQ(out.find("#0!"), std::string::npos) << "no pass for level 0";
+  DecodedSixel image = DecodeSixel(out);
+  for (std::size_t i = 0; i < levels.size(); ++i) ASSERT_EQ(image.pixels[i], levels[i]) << i;
 }
 
 TEST(SixelEncoder, RunsAreRepeated) {

@@ -1,5 +1,7 @@
 #include "test_pictures.h"
 
+#include <gtest/gtest.h>
+
 namespace pc::graphics::testing {
 
 std::unique_ptr<GraphicsPicture> DarkPage(uint16_t width, uint16_t height) {
@@ -22,6 +24,80 @@ void FillChecker(GraphicsPicture& picture) {
   for (uint32_t y = 0; y < picture.height; ++y)
     for (uint32_t x = 0; x < picture.width; ++x)
       if ((x + y) % 2 == 0) Light(picture, x, y);
+}
+
+namespace {
+
+uint32_t ReadNumber(const std::string& s, std::size_t& i) {
+  uint32_t value = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+  return value;
+}
+
+}  // namespace
+
+DecodedSixel DecodeSixel(const std::string& s) {
+  DecodedSixel image;
+  EXPECT_EQ(s.substr(0, 2), "\x1bP");
+  EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
+  std::size_t i = 2;
+  ReadNumber(s, i);
+  ++i;
+  // P2 = 0 or 2: the whole image starts as register 0; 1: unpainted.
+  int background = ReadNumber(s, i) == 1 ? -1 : 0;
+  i = s.find('q') + 1;
+  EXPECT_EQ(s[i], '"');
+  ++i;
+  ReadNumber(s, i), ++i, ReadNumber(s, i), ++i;
+  image.width = ReadNumber(s, i), ++i;
+  image.height = ReadNumber(s, i);
+  image.pixels.assign(std::size_t{image.width} * image.height, background);
+  int colour = 0;
+  uint32_t x = 0, band = 0;
+  std::size_t end = s.size() - 2;
+  while (i < end) {
+    char c = s[i];
+    if (c == '#') {
+      ++i;
+      colour = static_cast<int>(ReadNumber(s, i));
+      if (s[i] == ';') {
+        ++i;
+        EXPECT_EQ(ReadNumber(s, i), 2u);
+        ++i;
+        int r = static_cast<int>(ReadNumber(s, i));
+        ++i;
+        EXPECT_EQ(static_cast<int>(ReadNumber(s, i)), r);
+        ++i;
+        EXPECT_EQ(static_cast<int>(ReadNumber(s, i)), r);
+        image.palette[colour] = r;
+      }
+      continue;
+    }
+    if (c == '$')
+      x = 0, ++i;
+    else if (c == '-')
+      x = 0, ++band, ++i;
+    else {
+      uint32_t repeat = 1;
+      if (c == '!') {
+        ++i;
+        repeat = ReadNumber(s, i);
+        c = s[i];
+      }
+      EXPECT_GE(c, '?');
+      EXPECT_LE(c, '~');
+      for (uint32_t r = 0; r < repeat; ++r, ++x)
+        for (uint32_t k = 0; k < 6; ++k)
+          if ((c - '?') & (1 << k)) {
+            uint32_t y = band * 6 + k;
+            EXPECT_LT(x, image.width);
+            EXPECT_LT(y, image.height);
+            if (x < image.width && y < image.height) image.pixels[y * image.width + x] = colour;
+          }
+      ++i;
+    }
+  }
+  return image;
 }
 
 }  // namespace pc::graphics::testing

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/monitor.h"
 
@@ -14,5 +16,14 @@ void Light(GraphicsPicture& picture, uint32_t x, uint32_t y);
 bool IsLit(const GraphicsPicture& picture, uint32_t x, uint32_t y);
 // Every pixel where (x + y) is even: a 50% grey.
 void FillChecker(GraphicsPicture& picture);
+
+// A sixel image read back as a terminal would: register numbers per pixel
+// (-1 where nothing was painted), and the palette's percentages.
+struct DecodedSixel {
+  uint32_t width = 0, height = 0;
+  std::vector<int> pixels;
+  std::vector<int> palette = std::vector<int>(256, -1);
+};
+DecodedSixel DecodeSixel(const std::string& sixel);
 
 }  // namespace pc::graphics::testing

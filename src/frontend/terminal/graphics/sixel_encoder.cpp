@@ -29,8 +29,10 @@ void SixelEncoder::EmitRun(char sixel, uint32_t count, std::string& out) {
 void SixelEncoder::Encode(const uint8_t* levels, uint32_t width, uint32_t height,
                           uint8_t levelCount, std::string& out) {
   if (levelCount < 2) levelCount = 2;
-  // P1 = 9 and the raster attributes: square pixels; P2 = 1: pixels stand as painted.
-  out += "\x1bP9;1q\"1;1;";
+  // P1 = 9 and the raster attributes: square pixels. P2 = 0: the terminal
+  // paints the whole image in the background, register 0 (black), first; so
+  // level 0 needs no pass, and the frame still covers the one before.
+  out += "\x1bP9;0q\"1;1;";
   AppendNumber(width, out);
   out += ';';
   AppendNumber(height, out);
@@ -61,7 +63,8 @@ void SixelEncoder::Encode(const uint8_t* levels, uint32_t width, uint32_t height
     }
     if (top != 0) out += '-';
     bool first = true;
-    for (uint32_t level = 0; level < levelCount; ++level) {
+    std::fill(bandBits_.data(), bandBits_.data() + width, 0);  // level 0: the background
+    for (uint32_t level = 1; level < levelCount; ++level) {
       if (!used[level]) continue;
       uint8_t* bits = bandBits_.data() + std::size_t{level} * width;
       // Columns after the last painted one need no sixels: the pass ends there.
