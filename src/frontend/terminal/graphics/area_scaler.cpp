@@ -39,6 +39,11 @@ void AreaScaler::Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t w
   sourceRow_.assign(sourceWidth, 0);
   horizontal_.assign(std::size_t{width} * sourceHeight, 0);
   vertical_.assign(width, 0);
+  // Level k from k - 1/2 of the full sum on: sum x 2 x maxLevel >= (2k - 1) x full.
+  uint64_t full = uint64_t{sourceWidth} * sourceHeight;
+  for (uint32_t k = 1; k <= maxLevel_ && k <= kMaxCountedLevel; ++k)
+    thresholds_[k - 1] =
+        static_cast<uint32_t>(((2 * k - 1) * full + 2 * maxLevel_ - 1) / (2 * maxLevel_));
 }
 
 void AreaScaler::Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t stride,
@@ -58,20 +63,29 @@ void AreaScaler::Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t
       sums[k] = sum;
     }
   }
-  // Down: the rows' sums weighted into levels, rounded to the nearest.
-  uint64_t full = uint64_t{sourceWidth_} * sourceHeight_;
+  // Down: the rows' sums weighted into levels, rounded to the nearest: a sum
+  // has level k or more from thresholds_[k - 1] on.
   for (uint32_t k = 0; k < height_; ++k) {
     const Footprint& f = rows_[k];
     uint8_t* out = levels + std::size_t{top + k} * stride + left;
-    uint64_t* sums = vertical_.data();
+    uint32_t* sums = vertical_.data();
     std::fill(sums, sums + width_, 0);
     for (uint32_t i = 0; i < f.count; ++i) {
       const uint32_t* across = horizontal_.data() + std::size_t{f.first + i} * width_;
-      uint64_t weight = rowWeights_[f.weights + i];
+      uint32_t weight = rowWeights_[f.weights + i];
       for (uint32_t x = 0; x < width_; ++x) sums[x] += across[x] * weight;
     }
-    for (uint32_t x = 0; x < width_; ++x)
-      out[x] = static_cast<uint8_t>((sums[x] * maxLevel_ * 2 + full) / (full * 2));
+    if (maxLevel_ <= kMaxCountedLevel) {
+      for (uint32_t x = 0; x < width_; ++x) {
+        uint8_t level = 0;
+        for (uint8_t t = 0; t < maxLevel_; ++t) level += sums[x] >= thresholds_[t];
+        out[x] = level;
+      }
+    } else {
+      uint64_t full = uint64_t{sourceWidth_} * sourceHeight_;
+      for (uint32_t x = 0; x < width_; ++x)
+        out[x] = static_cast<uint8_t>((uint64_t{sums[x]} * maxLevel_ * 2 + full) / (full * 2));
+    }
   }
 }
 

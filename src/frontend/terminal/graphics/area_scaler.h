@@ -46,7 +46,10 @@ class AreaScaler {
   std::vector<uint32_t> columnWeights_, rowWeights_;
   std::vector<uint8_t> sourceRow_;    // one source row, a byte a pixel
   std::vector<uint32_t> horizontal_;  // every source row averaged across, width_ values each
-  std::vector<uint64_t> vertical_;    // one target row's sums
+  std::vector<uint32_t> vertical_;    // one target row's sums
+  // Few levels are counted against thresholds, many are divided out.
+  static constexpr uint8_t kMaxCountedLevel = 15;
+  uint32_t thresholds_[kMaxCountedLevel] = {};
 };
 
 }  // namespace pc::graphics
