@@ -5,10 +5,12 @@
 
 namespace pc {
 
-inline uint64_t MonotonicMilliseconds() {
+inline uint64_t MonotonicMicroseconds() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+  return static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
 }
+
+inline uint64_t MonotonicMilliseconds() { return MonotonicMicroseconds() / 1000; }
 
 }  // namespace pc

@@ -186,11 +186,12 @@ void TerminalFrontend::PollKey(Machine& machine) {
 
 void TerminalFrontend::Delay(Machine& machine, uint16_t milliseconds) {
   Present(machine);
-  uint64_t end = MonotonicMilliseconds() + milliseconds;
+  // Counted in microseconds, and waits rounded up, so that a delay never ends early.
+  uint64_t end = MonotonicMicroseconds() + uint64_t{milliseconds} * 1000;
   for (;;) {
-    uint64_t now = MonotonicMilliseconds();
+    uint64_t now = MonotonicMicroseconds();
     if (now >= end) break;
-    Collect(static_cast<int>(end - now));
+    Collect(static_cast<int>((end - now + 999) / 1000));
     TypeKeys(machine);
     if (woken_) Present(machine);
   }
