@@ -1,9 +1,16 @@
 // The variable-width LZW of GIF image data: codes packed least significant bit
 // first across sub-blocks, clear and end codes, widths from the minimum code
 // size plus one up to 12 bits.
+//
+// Each string of the table is kept as its length, its last chunk of one to
+// eight indices, and the code of the string before that chunk, whose length
+// is a multiple of eight. A string is written straight to its place in the
+// output area, from its last chunk back to its first, eight bytes a step:
+// nothing is unwound one index at a time and copied again.
 
 #include "gif/lzw.h"
 
+#include <bit>
 #include <cstring>
 
 #include "gif/gif.h"
@@ -11,21 +18,157 @@
 
 namespace {
 
+// A chunk is stored as the eight bytes of a 64-bit word, its first index lowest.
+static_assert(std::endian::native == std::endian::little);
+
 constexpr uint16_t kTableSize = 4096;
 constexpr uint16_t kHandOverSize = 24576;
 constexpr uint16_t kSpareRoom = 4096;  // a string begun below the hand-over size fits in it
+constexpr uint16_t kChunkSize = 8;     // indices of a full chunk, and bytes of one store
 constexpr uint16_t kMinCodeSize = 2;
 constexpr uint16_t kMaxCodeSize = 11;
 
-uint16_t PrefixTable[kTableSize];
-uint8_t SuffixTable[kTableSize];
-uint8_t DecodeStack[kTableSize];
-uint8_t OutputArea[kHandOverSize + kSpareRoom];
+// The strings of the table, by code.
+uint16_t StringLength[kTableSize];
+uint64_t LastChunk[kTableSize];    // the last ((length - 1) mod 8) + 1 indices, the rest zero
+uint16_t ChunkPrefix[kTableSize];  // the code of the string before the last chunk
 
-constexpr uint16_t WidthMask[13] = {0x000, 0x001, 0x003, 0x007, 0x00F, 0x01F, 0x03F,
-                                    0x07F, 0x0FF, 0x1FF, 0x3FF, 0x7FF, 0xFFF};
+// A last chunk is stored whole, so up to seven bytes beyond a string are
+// written over; the area has room for them after the longest string.
+uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
 
 PixelSink Sink = nullptr;
+
+// A string of the table as the decoder holds it while it works.
+struct StringParts {
+  uint64_t lastChunk;
+  uint16_t length;
+  uint16_t chunkPrefix;
+};
+
+StringParts PartsOf(uint16_t code) {
+  return {LastChunk[code], StringLength[code], ChunkPrefix[code]};
+}
+
+void SetString(uint16_t code, StringParts string) {
+  LastChunk[code] = string.lastChunk;
+  StringLength[code] = string.length;
+  ChunkPrefix[code] = string.chunkPrefix;
+}
+
+// The colour indices, each a string of its own. At code size 9 and above a
+// code beyond 255 stands for its low byte.
+void SetRootStrings(uint16_t clearCode) {
+  for (uint16_t code = 0; code < clearCode; ++code)
+    SetString(code, {static_cast<uint8_t>(code), 1, 0});
+}
+
+// The string `prefix` of code `prefixCode`, followed by `index`.
+StringParts Extended(StringParts prefix, uint16_t prefixCode, uint8_t index) {
+  uint16_t length = static_cast<uint16_t>(prefix.length + 1);
+  uint16_t inLastChunk = prefix.length % kChunkSize;
+  if (inLastChunk == 0) return {index, length, prefixCode};  // a full last chunk: a new one
+  return {prefix.lastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.chunkPrefix};
+}
+
+// Writes the string from `at` on and gives its first index.
+uint8_t WriteString(StringParts string, uint8_t* at) {
+  uint8_t* chunk = at + ((string.length - 1) & ~(kChunkSize - 1));
+  uint64_t bytes = string.lastChunk;
+  std::memcpy(chunk, &bytes, kChunkSize);
+  for (uint16_t code = string.chunkPrefix; chunk != at; code = ChunkPrefix[code]) {
+    chunk -= kChunkSize;
+    bytes = LastChunk[code];
+    std::memcpy(chunk, &bytes, kChunkSize);
+  }
+  return static_cast<uint8_t>(bytes);
+}
+
+// The bit reader's state, kept in local variables for the whole image.
+// Whole bytes of the current sub-block are taken several at a time straight
+// from the input buffer, as far as the sub-block and the buffer's filled part
+// reach; where either ends, bytes come one at a time, with the sub-block size
+// bytes and the refills between. Taking ahead never crosses such a point, so
+// the bytes taken beyond the last code lie just before the input position
+// and can be given back.
+struct CodeBits {
+  uint64_t accumulator = 0;
+  uint8_t count = 0;       // valid bits in the accumulator
+  uint16_t blockLeft = 0;  // bytes of the current sub-block not yet taken
+};
+
+void TakeWholeBytes(CodeBits& bits) {
+  InputState& in = DecoderInput;
+  uint16_t available = static_cast<uint16_t>(in.FillCount - in.Position);
+  if (bits.blockLeft < available) available = bits.blockLeft;
+  uint16_t taken = static_cast<uint16_t>((63 - bits.count) / 8);
+  if (available < taken) taken = available;
+  if (taken == 0) return;
+  uint64_t bytes = 0;
+  if (in.Position + sizeof bytes <= kReadBufferSize) {
+    std::memcpy(&bytes, in.ReadBuffer + in.Position, sizeof bytes);
+    bytes &= (uint64_t{1} << (8 * taken)) - 1;
+  } else {
+    for (uint16_t i = 0; i < taken; ++i)
+      bytes |= uint64_t{in.ReadBuffer[in.Position + i]} << (8 * i);
+  }
+  bits.accumulator |= bytes << bits.count;
+  bits.count = static_cast<uint8_t>(bits.count + 8 * taken);
+  in.Position = static_cast<uint16_t>(in.Position + taken);
+  bits.blockLeft = static_cast<uint16_t>(bits.blockLeft - taken);
+}
+
+// One byte the slow way: false when the data end first, at a zero-length
+// sub-block (or the end of the file where a size byte is due) or at the end
+// of the file inside a sub-block.
+bool TakeByte(CodeBits& bits) {
+  if (bits.blockLeft == 0) {
+    bits.blockLeft = ReadByte();
+    if (bits.blockLeft == 0) {
+      SetLoadStatus(kLoadDamaged);
+      return false;
+    }
+  }
+  InputState& in = DecoderInput;
+  if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
+  bits.accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.count;
+  bits.count = static_cast<uint8_t>(bits.count + 8);
+  --bits.blockLeft;
+  return true;
+}
+
+// The bits topped up to at least `width` one byte at a time, across the end
+// of a sub-block or of the buffer; fewer when the data end first. Taken and
+// given by value, so that the decoding loop's copy stays in registers.
+CodeBits TakeBytesOneByOne(CodeBits bits, uint8_t width) {
+  while (bits.count < width)
+    if (!TakeByte(bits)) break;
+  return bits;
+}
+
+// The next code of `width` bits, or false when the data end first.
+inline bool ReadCode(CodeBits& bits, uint8_t width, uint16_t& code) {
+  if (bits.count < width) {
+    TakeWholeBytes(bits);
+    if (bits.count < width) [[unlikely]] {
+      bits = TakeBytesOneByOne(bits, width);
+      if (bits.count < width) return false;
+    }
+  }
+  code = static_cast<uint16_t>(bits.accumulator & ((1u << width) - 1));
+  bits.accumulator >>= width;
+  bits.count = static_cast<uint8_t>(bits.count - width);
+  return true;
+}
+
+// After the last code: the input goes back to just after the byte that held
+// its last bit.
+void GiveBackUnusedBytes(CodeBits& bits) {
+  uint16_t unused = bits.count / 8;
+  DecoderInput.Position = static_cast<uint16_t>(DecoderInput.Position - unused);
+  bits.blockLeft = static_cast<uint16_t>(bits.blockLeft + unused);
+  bits.count = static_cast<uint8_t>(bits.count - 8 * unused);
+}
 
 }  // namespace
 
@@ -40,108 +183,65 @@ void DecodeImage() {
   }
   const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
   const uint16_t endCode = clearCode + 1;
-  const uint16_t firstFree = clearCode + 2;
   const uint8_t initialWidth = static_cast<uint8_t>(codeSize + 1);
+  SetRootStrings(clearCode);
 
-  uint8_t codeWidth = initialWidth;
-  uint16_t widthLimit = static_cast<uint16_t>(1 << codeWidth);
-  uint16_t nextCode = firstFree;
+  uint8_t codeWidth = 0;
+  uint16_t widthLimit = 0;
+  uint16_t nextCode = 0;
   uint16_t prevCode = 0;
-  uint8_t firstIndex = 0;
-  uint32_t accumulator = 0;
-  uint8_t bitCount = 0;
-  uint16_t blockLeft = 0;
+  StringParts prevString = {};
+  uint8_t firstIndex = 0;  // of the previous string
   uint16_t filled = 0;
-  // The code after a clear code starts the strings anew. A stream is decoded
-  // as if a clear code came before its first code.
-  bool rootDue = true;
+  CodeBits bits;
 
-  // The bit reader: one code, or false when the data end first (a zero-length
-  // sub-block, or the end of the file). Sub-block boundaries are invisible to
-  // the codes.
-  InputState& in = DecoderInput;
-  auto readCode = [&](uint16_t& code) {
-    while (bitCount < codeWidth) {
-      if (blockLeft == 0) {
-        blockLeft = ReadByte();
-        if (blockLeft == 0) {
-          SetLoadStatus(kLoadDamaged);
-          return false;
-        }
+  // The code after a clear code starts the strings anew: it must be a colour
+  // index, and there is no string before it to make an entry from. The table
+  // therefore starts one entry early, at the end code's own, which no code
+  // ever reads: that code takes the ordinary way, its entry goes there, and
+  // the next one is the first free code. A code at or above the first free
+  // code is then above the next code. A stream is decoded as if a clear code
+  // came before its first code.
+  uint16_t code = clearCode;
+  do {
+    if (code == clearCode || code == endCode) [[unlikely]] {
+      if (code == endCode) {
+        GiveBackUnusedBytes(bits);
+        break;
       }
-      if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
-      accumulator |= static_cast<uint32_t>(in.ReadBuffer[in.Position++]) << bitCount;
-      bitCount += 8;
-      --blockLeft;
-    }
-    code = static_cast<uint16_t>(accumulator & WidthMask[codeWidth]);
-    accumulator >>= codeWidth;
-    bitCount -= codeWidth;
-    return true;
-  };
-
-  uint16_t code;
-  while (readCode(code)) {
-    if (code == endCode) break;
-    if (code == clearCode) {
       codeWidth = initialWidth;
       widthLimit = static_cast<uint16_t>(1 << codeWidth);
-      nextCode = firstFree;
-      rootDue = true;
+      nextCode = endCode;
       continue;
     }
+    if (code > nextCode) [[unlikely]] {
+      GiveBackUnusedBytes(bits);
+      SetLoadStatus(kLoadDamaged);
+      break;
+    }
 
-    uint8_t* string;
-    if (rootDue) {
-      // The first code of a table must be a colour index: there is no string
-      // yet to build on.
-      if (code >= firstFree) {
-        SetLoadStatus(kLoadDamaged);
-        break;
-      }
-      rootDue = false;
-      firstIndex = static_cast<uint8_t>(code);
-      string = DecodeStack + kTableSize - 1;
-      *string = firstIndex;
-    } else {
-      if (code > nextCode) {
-        SetLoadStatus(kLoadDamaged);
-        break;
-      }
-      // Unwound from the top of the stack down, last index first, so the
-      // string lies in order for one copy.
-      string = DecodeStack + kTableSize;
-      uint16_t link = code;
-      if (code == nextCode) {  // not in the table yet: the previous string and its first index
-        *--string = firstIndex;
-        link = prevCode;
-      }
-      while (link >= firstFree) {
-        *--string = SuffixTable[link];
-        link = PrefixTable[link];
-      }
-      firstIndex = static_cast<uint8_t>(link);
-      *--string = firstIndex;
-      // Once the table is full, codes go on at 12 bits and add nothing.
-      if (nextCode < kTableSize) {
-        SuffixTable[nextCode] = firstIndex;
-        PrefixTable[nextCode] = prevCode;
-        ++nextCode;
-        if (nextCode == widthLimit && widthLimit < kTableSize) {
-          ++codeWidth;
-          widthLimit = static_cast<uint16_t>(widthLimit << 1);
-        }
+    // A code not yet in the table is the previous string followed by its own
+    // first index.
+    StringParts string =
+        code < nextCode ? PartsOf(code) : Extended(prevString, prevCode, firstIndex);
+    firstIndex = WriteString(string, OutputArea + filled);
+    // Once the table is full, codes go on at 12 bits and add nothing.
+    if (nextCode < kTableSize) {
+      SetString(nextCode, Extended(prevString, prevCode, firstIndex));
+      ++nextCode;
+      if (nextCode == widthLimit && widthLimit < kTableSize) [[unlikely]] {
+        ++codeWidth;
+        widthLimit = static_cast<uint16_t>(widthLimit << 1);
       }
     }
     prevCode = code;
+    prevString = string;
 
-    uint16_t length = static_cast<uint16_t>(DecodeStack + kTableSize - string);
-    std::memcpy(OutputArea + filled, string, length);
-    filled += length;
-    if (filled >= kHandOverSize) {
+    filled = static_cast<uint16_t>(filled + string.length);
+    if (filled >= kHandOverSize) [[unlikely]] {
       Sink(OutputArea, filled);
       filled = 0;
     }
-  }
+  } while (ReadCode(bits, codeWidth, code));
   if (filled > 0) Sink(OutputArea, filled);
 }
