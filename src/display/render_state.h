@@ -17,9 +17,6 @@ struct RenderState {
   uint16_t Height = 0;
   uint16_t ZoomX = 1;  // 1 or 2: each source pixel fills ZoomX x ZoomY buffer pixels
   uint16_t ZoomY = 1;
-  uint8_t GreyTable[256] = {};     // colour index -> grey level 0..16, the image's GreyMap half
-  uint8_t ColumnMask = 7;          // source pixels per output byte, minus one: 7, or 3 at ZoomX 2
-  const uint8_t* Masks = nullptr;  // the half of PixelMask chosen for ZoomX
   bool Interlaced = false;
   uint8_t Pass = 0;         // interlace pass, 0 to 3
   uint16_t Column = 0;      // source column of the next pixel

@@ -2,6 +2,13 @@
 // and grey levels become lit and dark pixels of the ImageBuffer through a
 // fixed 8x4 ordered cell, doubled across and down where the image is small
 // enough, in the file's row order, sequential or interlaced.
+//
+// RenderBegin folds the image's grey levels into the cell: for each row of
+// the cell a table gives every colour index the cell's row byte of its
+// level, so that a pixel costs one look-up and one mask. A run is cut at row
+// ends; within a row, whole output bytes are built from their pixels at once,
+// and only a byte begun in an earlier run, or one that the row or the run
+// ends inside, goes pixel by pixel.
 
 #include <cstring>
 
@@ -35,6 +42,14 @@ constexpr uint16_t kBufferColumns = 800;
 constexpr uint16_t kBufferRows = 600;
 constexpr uint16_t kBytesPerRow = 100;
 
+// For each row of the cell, the cell's row byte of every colour index's grey
+// level: the bits the index lights wherever it falls in an output byte.
+uint8_t CellRowBits[4][256];
+// With rows doubled a source row fills two buffer rows, 2 x Row and
+// 2 x Row + 1, which take the cell's rows 0 and 1, or 2 and 3: the two row
+// bytes together, the upper row's in the low byte.
+uint16_t CellRowPairBits[2][256];
+
 RenderState State;
 uint8_t* Buffer = nullptr;  // the ImageBuffer, while the image is rendered
 
@@ -60,55 +75,128 @@ bool AdvanceRow() {
   return false;
 }
 
-// An output byte is stored only once complete, so the last byte of a row
-// whose width is not a multiple of the pixels per byte is dropped.
-void PutRunSingle(const uint8_t* indices, uint16_t count) {
+// A row's output: its bytes stored one buffer row apart for each cell row
+// that the cell type carries, uint8_t for one, uint16_t for two.
+void StoreByte(uint8_t* at, uint8_t bits) { *at = bits; }
+void StoreByte(uint8_t* at, uint16_t bits) {
+  at[0] = static_cast<uint8_t>(bits);
+  at[kBytesPerRow] = static_cast<uint8_t>(bits >> 8);
+}
+
+// A mask for every buffer row that a cell carries.
+template <typename Cell>
+constexpr Cell Repeated(uint8_t mask) {
+  return static_cast<Cell>(mask * static_cast<Cell>(sizeof(Cell) == 1 ? 0x01 : 0x0101));
+}
+
+// The whole output byte of the pixels from `pixels` on, eight of them at
+// ZoomX 1, four at ZoomX 2.
+template <typename Cell, int PixelsPerByte>
+Cell WholeByte(const Cell* cells, const uint8_t* pixels) {
+  if constexpr (PixelsPerByte == 8) {
+    return static_cast<Cell>(
+        (cells[pixels[0]] & Repeated<Cell>(0x80)) | (cells[pixels[1]] & Repeated<Cell>(0x40)) |
+        (cells[pixels[2]] & Repeated<Cell>(0x20)) | (cells[pixels[3]] & Repeated<Cell>(0x10)) |
+        (cells[pixels[4]] & Repeated<Cell>(0x08)) | (cells[pixels[5]] & Repeated<Cell>(0x04)) |
+        (cells[pixels[6]] & Repeated<Cell>(0x02)) | (cells[pixels[7]] & Repeated<Cell>(0x01)));
+  } else {
+    return static_cast<Cell>(
+        (cells[pixels[0]] & Repeated<Cell>(0xC0)) | (cells[pixels[1]] & Repeated<Cell>(0x30)) |
+        (cells[pixels[2]] & Repeated<Cell>(0x0C)) | (cells[pixels[3]] & Repeated<Cell>(0x03)));
+  }
+}
+
+// The bits under way of the output byte, for one buffer row or two.
+template <typename Cell>
+Cell Pending() {
+  return static_cast<Cell>(State.Upper | State.Lower << 8);
+}
+template <typename Cell>
+void SetPending(Cell bits) {
+  State.Upper = static_cast<uint8_t>(bits);
+  State.Lower = static_cast<uint8_t>(bits >> 8);
+}
+
+// `count` pixels of the current row from Column on, all inside the row.
+template <typename Cell, int PixelsPerByte>
+void PutRowPixels(const Cell* cells, const uint8_t* pixels, uint16_t count) {
   RenderState& s = State;
-  if (s.Complete) return;
-  for (uint16_t i = 0; i < count; ++i) {
-    uint8_t g = s.GreyTable[indices[i]];
-    s.Upper |= HalftonePattern[g][s.Row & 3] & s.Masks[s.Column & s.ColumnMask];
-    ++s.Column;
-    if ((s.Column & s.ColumnMask) == 0) {
-      Buffer[s.RowOffset + s.ByteColumn] = s.Upper;
-      s.Upper = 0;
-      ++s.ByteColumn;
+  constexpr uint16_t kColumnMask = PixelsPerByte - 1;
+  constexpr const uint8_t* masks = PixelsPerByte == 8 ? PixelMask : PixelMask + 8;
+  uint8_t* row = Buffer + s.RowOffset;
+  uint16_t byteColumn = s.ByteColumn;
+  uint16_t column = s.Column;
+  const uint8_t* end = pixels + count;
+  Cell bits = Pending<Cell>();
+  // Pixel by pixel up to the next whole byte.
+  while (pixels != end && (column & kColumnMask) != 0) {
+    bits |= cells[*pixels++] & Repeated<Cell>(masks[column & kColumnMask]);
+    if ((++column & kColumnMask) == 0) {
+      StoreByte(row + byteColumn++, bits);
+      bits = 0;
     }
-    if (s.Column >= s.Width) {
+  }
+  // Whole bytes.
+  uint16_t wholeBytes = static_cast<uint16_t>((end - pixels) / PixelsPerByte);
+  for (uint16_t i = 0; i < wholeBytes; ++i, pixels += PixelsPerByte)
+    StoreByte(row + byteColumn + i, WholeByte<Cell, PixelsPerByte>(cells, pixels));
+  byteColumn = static_cast<uint16_t>(byteColumn + wholeBytes);
+  column = static_cast<uint16_t>(column + wholeBytes * PixelsPerByte);
+  // The start of a byte the run ends inside.
+  for (; pixels != end; ++column)
+    bits |= cells[*pixels++] & Repeated<Cell>(masks[column & kColumnMask]);
+  SetPending(bits);
+  s.ByteColumn = byteColumn;
+  s.Column = column;
+}
+
+// The pixel sink: the run cut at the row ends. An output byte is stored only
+// once complete, so the last byte of a row whose width is not a multiple of
+// the pixels per byte is dropped.
+template <typename Cell, int PixelsPerByte>
+void PutRun(const uint8_t* indices, uint16_t count) {
+  RenderState& s = State;
+  constexpr uint16_t kCellRows = sizeof(Cell) == 1 ? 4 : 2;
+  while (count > 0 && !s.Complete) {
+    const Cell* cells;
+    if constexpr (sizeof(Cell) == 1)
+      cells = CellRowBits[s.Row % kCellRows];
+    else
+      cells = CellRowPairBits[s.Row % kCellRows];
+    uint16_t inRow = static_cast<uint16_t>(s.Width - s.Column);
+    if (inRow > count) inRow = count;
+    PutRowPixels<Cell, PixelsPerByte>(cells, indices, inRow);
+    indices += inRow;
+    count = static_cast<uint16_t>(count - inRow);
+    if (s.Column == s.Width) {
       s.Column = 0;
       s.ByteColumn = 0;
       s.Upper = 0;
-      if (!AdvanceRow()) return;
-      s.RowOffset = s.Row * kBytesPerRow;
+      s.Lower = 0;
+      if (AdvanceRow()) s.RowOffset = static_cast<uint16_t>(s.Row * kBytesPerRow * sizeof(Cell));
     }
   }
 }
 
-// Rows doubled: source row Row fills output rows 2 x Row and 2 x Row + 1.
-void PutRunDouble(const uint8_t* indices, uint16_t count) {
-  RenderState& s = State;
-  if (s.Complete) return;
-  for (uint16_t i = 0; i < count; ++i) {
-    uint8_t g = s.GreyTable[indices[i]];
-    uint8_t m = s.Masks[s.Column & s.ColumnMask];
-    s.Upper |= HalftonePattern[g][(2 * s.Row) & 3] & m;
-    s.Lower |= HalftonePattern[g][(2 * s.Row + 1) & 3] & m;
-    ++s.Column;
-    if ((s.Column & s.ColumnMask) == 0) {
-      Buffer[s.RowOffset + s.ByteColumn] = s.Upper;
-      Buffer[s.RowOffset + s.ByteColumn + kBytesPerRow] = s.Lower;
-      s.Upper = 0;
-      s.Lower = 0;
-      ++s.ByteColumn;
-    }
-    if (s.Column >= s.Width) {
-      s.Column = 0;
-      s.ByteColumn = 0;
-      s.Upper = 0;
-      s.Lower = 0;
-      if (!AdvanceRow()) return;
-      s.RowOffset = s.Row * 2 * kBytesPerRow;
-    }
+// The four sinks: rows single or doubled, columns single or doubled.
+constexpr PixelSink Sinks[2][2] = {
+    {PutRun<uint8_t, 8>, PutRun<uint8_t, 4>},
+    {PutRun<uint16_t, 8>, PutRun<uint16_t, 4>},
+};
+
+// The tables of the sinks that ZoomY picks.
+void FoldGreyLevelsIntoCell(const uint8_t* greyLevels, uint16_t zoomY) {
+  if (zoomY == 1) {
+    for (uint16_t row = 0; row < 4; ++row)
+      for (uint16_t index = 0; index < 256; ++index)
+        CellRowBits[row][index] = HalftonePattern[greyLevels[index]][row];
+  } else {
+    for (uint16_t pair = 0; pair < 2; ++pair)
+      for (uint16_t index = 0; index < 256; ++index) {
+        const uint8_t* cell = HalftonePattern[greyLevels[index]];
+        CellRowPairBits[pair][index] =
+            static_cast<uint16_t>(cell[2 * pair] | cell[2 * pair + 1] << 8);
+      }
   }
 }
 
@@ -116,7 +204,6 @@ void PutRunDouble(const uint8_t* indices, uint16_t count) {
 
 void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8_t* greyLevels) {
   RenderState& s = State;
-  std::memcpy(s.GreyTable, greyLevels, sizeof s.GreyTable);
   s.Upper = s.Lower = 0;
   s.Column = s.Row = s.ByteColumn = s.RowOffset = 0;
   s.Pass = 0;
@@ -125,13 +212,12 @@ void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8
   s.Height = height;
   s.ZoomY = !(flags & kNoZoomY) && 2 * height < kBufferRows ? 2 : 1;
   s.ZoomX = !(flags & kNoZoomX) && 2 * width < kBufferColumns ? 2 : 1;
-  s.ColumnMask = s.ZoomX == 1 ? 7 : 3;
-  s.Masks = s.ZoomX == 1 ? PixelMask : PixelMask + 8;
   s.Complete = width == 0 || height == 0;
+  FoldGreyLevelsIntoCell(greyLevels, s.ZoomY);
   Buffer = memory::Far(ImageBufferSegment(), 0);
   std::memset(Buffer, 0, kImageBufferBytes);
 }
 
-PixelSink GetPixelSink() { return State.ZoomY == 2 ? PutRunDouble : PutRunSingle; }
+PixelSink GetPixelSink() { return Sinks[State.ZoomY - 1][State.ZoomX - 1]; }
 
 const RenderState& GetRenderState() { return State; }
