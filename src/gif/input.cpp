@@ -42,11 +42,6 @@ bool RefillReadBuffer() {
   return false;
 }
 
-uint16_t ReadByte() {
-  if (DecoderInput.Position >= DecoderInput.FillCount && !RefillReadBuffer()) return 0;
-  return DecoderInput.ReadBuffer[DecoderInput.Position++];
-}
-
 uint16_t ReadWord() {
   uint16_t low = ReadByte();
   return static_cast<uint16_t>(low | ReadByte() << 8);

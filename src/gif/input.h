@@ -27,16 +27,19 @@ void OpenInput(const Text<255>& path);
 // Closes the file; a DOS error replaces LoadStatus.
 void CloseInput();
 
-// The next byte of the file, 0 to 255. At the end of the file it returns 0
-// with LoadStatus -3, and the buffer counts as full of its earlier contents.
-uint16_t ReadByte();
-// Two bytes, the low one first.
-uint16_t ReadWord();
-
 // One DOS read of a whole buffer from the start of ReadBuffer. False when it
 // delivered nothing: LoadStatus is then -3 at the end of the file (or DOS's
 // error code for a failed read), FillCount is the whole buffer and Position 0.
 bool RefillReadBuffer();
+
+// The next byte of the file, 0 to 255. At the end of the file it returns 0
+// with LoadStatus -3, and the buffer counts as full of its earlier contents.
+inline uint16_t ReadByte() {
+  if (DecoderInput.Position >= DecoderInput.FillCount && !RefillReadBuffer()) return 0;
+  return DecoderInput.ReadBuffer[DecoderInput.Position++];
+}
+// Two bytes, the low one first.
+uint16_t ReadWord();
 
 void SetLoadStatus(int16_t value);
 int16_t GetLoadStatus();
