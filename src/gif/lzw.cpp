@@ -39,21 +39,25 @@ uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
 
 PixelSink Sink = nullptr;
 
-// A string of the table as the decoder holds it while it works.
+// A string of the table as the decoder holds it while it works. Here and in
+// the decoding loop codes, lengths and counts are held as `unsigned`: they
+// never pass 16 bits (codes below 4096, an output area under 28680 bytes),
+// and full registers spare a widening at every use. The tables keep 16-bit
+// entries.
 struct StringParts {
   uint64_t lastChunk;
-  uint16_t length;
-  uint16_t chunkPrefix;
+  unsigned length;
+  unsigned chunkPrefix;
 };
 
-StringParts PartsOf(uint16_t code) {
+StringParts PartsOf(unsigned code) {
   return {LastChunk[code], StringLength[code], ChunkPrefix[code]};
 }
 
-void SetString(uint16_t code, StringParts string) {
+void SetString(unsigned code, StringParts string) {
   LastChunk[code] = string.lastChunk;
-  StringLength[code] = string.length;
-  ChunkPrefix[code] = string.chunkPrefix;
+  StringLength[code] = static_cast<uint16_t>(string.length);
+  ChunkPrefix[code] = static_cast<uint16_t>(string.chunkPrefix);
 }
 
 // The colour indices, each a string of its own. At code size 9 and above a
@@ -64,9 +68,9 @@ void SetRootStrings(uint16_t clearCode) {
 }
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
-StringParts Extended(StringParts prefix, uint16_t prefixCode, uint8_t index) {
-  uint16_t length = static_cast<uint16_t>(prefix.length + 1);
-  uint16_t inLastChunk = prefix.length % kChunkSize;
+StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
+  unsigned length = prefix.length + 1;
+  unsigned inLastChunk = prefix.length % kChunkSize;
   if (inLastChunk == 0) return {index, length, prefixCode};  // a full last chunk: a new one
   return {prefix.lastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.chunkPrefix};
 }
@@ -76,7 +80,7 @@ uint8_t WriteString(StringParts string, uint8_t* at) {
   uint8_t* chunk = at + ((string.length - 1) & ~(kChunkSize - 1));
   uint64_t bytes = string.lastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
-  for (uint16_t code = string.chunkPrefix; chunk != at; code = ChunkPrefix[code]) {
+  for (unsigned code = string.chunkPrefix; chunk != at; code = ChunkPrefix[code]) {
     chunk -= kChunkSize;
     bytes = LastChunk[code];
     std::memcpy(chunk, &bytes, kChunkSize);
@@ -93,15 +97,15 @@ uint8_t WriteString(StringParts string, uint8_t* at) {
 // and can be given back.
 struct CodeBits {
   uint64_t accumulator = 0;
-  uint8_t count = 0;       // valid bits in the accumulator
+  unsigned count = 0;      // valid bits in the accumulator
   uint16_t blockLeft = 0;  // bytes of the current sub-block not yet taken
 };
 
 void TakeWholeBytes(CodeBits& bits) {
   InputState& in = DecoderInput;
-  uint16_t available = static_cast<uint16_t>(in.FillCount - in.Position);
+  unsigned available = in.FillCount - in.Position;
   if (bits.blockLeft < available) available = bits.blockLeft;
-  uint16_t taken = static_cast<uint16_t>((63 - bits.count) / 8);
+  unsigned taken = (63u - bits.count) / 8;
   if (available < taken) taken = available;
   if (taken == 0) return;
   uint64_t bytes = 0;
@@ -109,11 +113,11 @@ void TakeWholeBytes(CodeBits& bits) {
     std::memcpy(&bytes, in.ReadBuffer + in.Position, sizeof bytes);
     bytes &= (uint64_t{1} << (8 * taken)) - 1;
   } else {
-    for (uint16_t i = 0; i < taken; ++i)
+    for (unsigned i = 0; i < taken; ++i)
       bytes |= uint64_t{in.ReadBuffer[in.Position + i]} << (8 * i);
   }
   bits.accumulator |= bytes << bits.count;
-  bits.count = static_cast<uint8_t>(bits.count + 8 * taken);
+  bits.count += 8 * taken;
   in.Position = static_cast<uint16_t>(in.Position + taken);
   bits.blockLeft = static_cast<uint16_t>(bits.blockLeft - taken);
 }
@@ -132,7 +136,7 @@ bool TakeByte(CodeBits& bits) {
   InputState& in = DecoderInput;
   if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
   bits.accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.count;
-  bits.count = static_cast<uint8_t>(bits.count + 8);
+  bits.count += 8;
   --bits.blockLeft;
   return true;
 }
@@ -140,14 +144,14 @@ bool TakeByte(CodeBits& bits) {
 // The bits topped up to at least `width` one byte at a time, across the end
 // of a sub-block or of the buffer; fewer when the data end first. Taken and
 // given by value, so that the decoding loop's copy stays in registers.
-CodeBits TakeBytesOneByOne(CodeBits bits, uint8_t width) {
+CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
   while (bits.count < width)
     if (!TakeByte(bits)) break;
   return bits;
 }
 
 // The next code of `width` bits, or false when the data end first.
-inline bool ReadCode(CodeBits& bits, uint8_t width, uint16_t& code) {
+inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
   if (bits.count < width) {
     TakeWholeBytes(bits);
     if (bits.count < width) [[unlikely]] {
@@ -155,9 +159,9 @@ inline bool ReadCode(CodeBits& bits, uint8_t width, uint16_t& code) {
       if (bits.count < width) return false;
     }
   }
-  code = static_cast<uint16_t>(bits.accumulator & ((1u << width) - 1));
+  code = static_cast<unsigned>(bits.accumulator & ((1u << width) - 1));
   bits.accumulator >>= width;
-  bits.count = static_cast<uint8_t>(bits.count - width);
+  bits.count -= width;
   return true;
 }
 
@@ -167,7 +171,7 @@ void GiveBackUnusedBytes(CodeBits& bits) {
   uint16_t unused = bits.count / 8;
   DecoderInput.Position = static_cast<uint16_t>(DecoderInput.Position - unused);
   bits.blockLeft = static_cast<uint16_t>(bits.blockLeft + unused);
-  bits.count = static_cast<uint8_t>(bits.count - 8 * unused);
+  bits.count -= 8 * unused;
 }
 
 }  // namespace
@@ -186,13 +190,12 @@ void DecodeImage() {
   const uint8_t initialWidth = static_cast<uint8_t>(codeSize + 1);
   SetRootStrings(clearCode);
 
-  uint8_t codeWidth = 0;
-  uint16_t widthLimit = 0;
-  uint16_t nextCode = 0;
-  uint16_t prevCode = 0;
-  StringParts prevString = {};
+  unsigned codeWidth = 0;
+  unsigned widthLimit = 0;
+  unsigned nextCode = 0;
+  unsigned prevCode = 0;
   uint8_t firstIndex = 0;  // of the previous string
-  uint16_t filled = 0;
+  unsigned filled = 0;
   CodeBits bits;
 
   // The code after a clear code starts the strings anew: it must be a colour
@@ -202,7 +205,7 @@ void DecodeImage() {
   // the next one is the first free code. A code at or above the first free
   // code is then above the next code. A stream is decoded as if a clear code
   // came before its first code.
-  uint16_t code = clearCode;
+  unsigned code = clearCode;
   do {
     if (code == clearCode || code == endCode) [[unlikely]] {
       if (code == endCode) {
@@ -210,7 +213,7 @@ void DecodeImage() {
         break;
       }
       codeWidth = initialWidth;
-      widthLimit = static_cast<uint16_t>(1 << codeWidth);
+      widthLimit = 1u << codeWidth;
       nextCode = endCode;
       continue;
     }
@@ -223,25 +226,24 @@ void DecodeImage() {
     // A code not yet in the table is the previous string followed by its own
     // first index.
     StringParts string =
-        code < nextCode ? PartsOf(code) : Extended(prevString, prevCode, firstIndex);
+        code < nextCode ? PartsOf(code) : Extended(PartsOf(prevCode), prevCode, firstIndex);
     firstIndex = WriteString(string, OutputArea + filled);
     // Once the table is full, codes go on at 12 bits and add nothing.
     if (nextCode < kTableSize) {
-      SetString(nextCode, Extended(prevString, prevCode, firstIndex));
+      SetString(nextCode, Extended(PartsOf(prevCode), prevCode, firstIndex));
       ++nextCode;
       if (nextCode == widthLimit && widthLimit < kTableSize) [[unlikely]] {
         ++codeWidth;
-        widthLimit = static_cast<uint16_t>(widthLimit << 1);
+        widthLimit <<= 1;
       }
     }
     prevCode = code;
-    prevString = string;
 
-    filled = static_cast<uint16_t>(filled + string.length);
+    filled += string.length;
     if (filled >= kHandOverSize) [[unlikely]] {
-      Sink(OutputArea, filled);
+      Sink(OutputArea, static_cast<uint16_t>(filled));
       filled = 0;
     }
   } while (ReadCode(bits, codeWidth, code));
-  if (filled > 0) Sink(OutputArea, filled);
+  if (filled > 0) Sink(OutputArea, static_cast<uint16_t>(filled));
 }
