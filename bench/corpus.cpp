@@ -89,6 +89,7 @@ std::vector<CorpusFile> LoadCorpus(const std::vector<std::string>& folders) {
     for (const std::string& path : paths) {
       std::ifstream in(path, std::ios::binary);
       CorpusFile file;
+      file.folder = folder;
       file.path = path;
       file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       FindImages(file);

@@ -17,6 +17,7 @@ struct ImageData {
 };
 
 struct CorpusFile {
+  std::string folder;  // the corpus folder it was found under
   std::string path;
   std::vector<uint8_t> bytes;
   std::vector<ImageData> images;  // empty when the block structure could not be followed

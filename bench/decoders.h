@@ -28,12 +28,13 @@ bool Giflib(const CorpusFile& file);
 // stb_image's stbi_load_gif_from_memory.
 bool StbImage(const CorpusFile& file);
 
-inline constexpr Decoder Decoders[] = {
+enum DecoderIndex { kLoadPath, kLzwAlone, kGiflib, kStbImage, kDecoderCount };
+
+inline constexpr Decoder Decoders[kDecoderCount] = {
     {"load path", LoadPath},
     {"lzw alone", LzwAlone},
     {"giflib", Giflib},
     {"stb_image", StbImage},
 };
-inline constexpr int kDecoderCount = sizeof Decoders / sizeof Decoders[0];
 
 }  // namespace bench

@@ -47,6 +47,20 @@ struct Timing {
   double seconds[bench::kDecoderCount] = {};  // the best round's time of one decode
 };
 
+struct Totals {
+  double seconds[bench::kDecoderCount] = {};
+  double pixels = 0;
+  double bytes = 0;
+  int files = 0;
+
+  void Add(const bench::CorpusFile& file, const Timing& timing) {
+    for (int d = 0; d < bench::kDecoderCount; ++d) seconds[d] += timing.seconds[d];
+    pixels += static_cast<double>(file.pixels);
+    bytes += static_cast<double>(file.bytes.size());
+    ++files;
+  }
+};
+
 int Usage() {
   std::fputs("usage: vedigra-bench [--corpus DIR]... [--rounds N]\n", stderr);
   return 2;
@@ -93,6 +107,14 @@ void PrintRates(double pixels, double bytes, double seconds) {
   std::printf("  %8.1f %7.1f", pixels / seconds / 1e6, bytes / seconds / 1e6);
 }
 
+void PrintLine(const std::string& name, const std::string& size, double pixels, double bytes,
+               const double (&seconds)[bench::kDecoderCount]) {
+  std::printf("%-*s %9s %8.1f", static_cast<int>(kNameWidth), ShownName(name).c_str(), size.c_str(),
+              bytes / 1e3);
+  for (double decoderSeconds : seconds) PrintRates(pixels, bytes, decoderSeconds);
+  std::printf("\n");
+}
+
 void PrintHeader() {
   std::printf("%-*s %9s %8s", static_cast<int>(kNameWidth), "file", "size", "KB");
   for (const bench::Decoder& decoder : bench::Decoders) std::printf("  %-16s", decoder.name);
@@ -125,10 +147,8 @@ int main(int argc, char** argv) {
 
   std::vector<bench::CorpusFile> corpus = bench::LoadCorpus(options.corpora);
   std::map<std::string, int> skipped;
-  double totalSeconds[bench::kDecoderCount] = {};
-  double totalPixels = 0;
-  double totalBytes = 0;
-  int timedFiles = 0;
+  std::map<std::string, Totals> folderTotals;
+  Totals total;
 
   PrintHeader();
   for (const bench::CorpusFile& file : corpus) {
@@ -140,38 +160,36 @@ int main(int argc, char** argv) {
       continue;
     }
     Timing timing = TimeFile(file, options.rounds);
-    double pixels = static_cast<double>(file.pixels);
-    double bytes = static_cast<double>(file.bytes.size());
-    std::string size = std::to_string(file.width) + "x" + std::to_string(file.height);
-    std::printf("%-*s %9s %8.1f", static_cast<int>(kNameWidth), ShownName(file.path).c_str(),
-                size.c_str(), bytes / 1e3);
-    for (int d = 0; d < bench::kDecoderCount; ++d) {
-      PrintRates(pixels, bytes, timing.seconds[d]);
-      totalSeconds[d] += timing.seconds[d];
-    }
-    std::printf("\n");
-    totalPixels += pixels;
-    totalBytes += bytes;
-    ++timedFiles;
+    PrintLine(file.path, std::to_string(file.width) + "x" + std::to_string(file.height),
+              static_cast<double>(file.pixels), static_cast<double>(file.bytes.size()),
+              timing.seconds);
+    folderTotals[file.folder].Add(file, timing);
+    total.Add(file, timing);
   }
 
-  std::printf("\n%-*s %9s %8.1f", static_cast<int>(kNameWidth), "total", "", totalBytes / 1e3);
-  for (int d = 0; d < bench::kDecoderCount; ++d)
-    PrintRates(totalPixels, totalBytes, totalSeconds[d]);
   std::printf("\n");
+  for (const std::string& folder : options.corpora) {
+    auto totals = folderTotals.find(folder);
+    if (totals == folderTotals.end()) continue;
+    const Totals& t = totals->second;
+    PrintLine(folder, std::to_string(t.files) + " files", t.pixels, t.bytes, t.seconds);
+  }
+  PrintLine("total", std::to_string(total.files) + " files", total.pixels, total.bytes,
+            total.seconds);
   int skippedFiles = 0;
   for (const auto& [why, count] : skipped) {
     std::printf("skipped %d: %s\n", count, why.c_str());
     skippedFiles += count;
   }
-  std::printf("%d files found, %d timed, %d skipped\n", static_cast<int>(corpus.size()), timedFiles,
-              skippedFiles);
-  if (timedFiles == 0) {
+  std::printf("%d files found, %d timed, %d skipped\n", static_cast<int>(corpus.size()),
+              total.files, skippedFiles);
+  if (total.files == 0) {
     std::printf("load path: no file to time\n");
     return 1;
   }
+  const double loadSeconds = total.seconds[bench::kLoadPath];
   std::printf("load path: %.2f x giflib, %.2f x stb_image (%d files, %.1f Mpixel)\n",
-              totalSeconds[2] / totalSeconds[0], totalSeconds[3] / totalSeconds[0], timedFiles,
-              totalPixels / 1e6);
+              total.seconds[bench::kGiflib] / loadSeconds,
+              total.seconds[bench::kStbImage] / loadSeconds, total.files, total.pixels / 1e6);
   return 0;
 }
