@@ -8,8 +8,9 @@
 // read into memory. A file is timed when every decoder reads it and LoadGif
 // accepts it; the others are counted as skipped. For each file each decoder
 // runs enough times to fill a round, the rounds of the four decoders take
-// turns, and a file's figure is its best round. The totals add the files'
-// best times. The last line compares the load path with the two peers.
+// turns, and a file's figure is its best round. The totals, for each folder
+// and for all, add the files' best times. The last line compares the load
+// path with the two peers.
 //
 // The load path is the program's own LoadGif on the bench PC (bench_pc.h):
 // the file comes from memory, as the peers get theirs, and the view ends at
