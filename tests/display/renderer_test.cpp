@@ -12,17 +12,9 @@
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
+#include "support/halftone_cell.h"
 
 namespace {
-
-constexpr uint8_t kPattern[17][4] = {
-    {0x00, 0x00, 0x00, 0x00}, {0x80, 0x08, 0x00, 0x00}, {0x80, 0x08, 0x20, 0x02},
-    {0xA0, 0x0A, 0x20, 0x02}, {0xA0, 0x0A, 0xA0, 0x0A}, {0xA0, 0x4A, 0xA4, 0x0A},
-    {0xA1, 0x4A, 0xA4, 0x1A}, {0xA5, 0x4A, 0xA4, 0x5A}, {0xA5, 0x5A, 0xA5, 0x5A},
-    {0xA5, 0xDA, 0xAD, 0x5A}, {0xA7, 0xDA, 0xAD, 0x7A}, {0xAF, 0xDA, 0xAD, 0xFA},
-    {0xAF, 0xFA, 0xAF, 0xFA}, {0xBF, 0xFB, 0xAF, 0xFA}, {0xBF, 0xFB, 0xEF, 0xFE},
-    {0xFF, 0xFF, 0xEF, 0xFE}, {0xFF, 0xFF, 0xFF, 0xFF},
-};
 
 using Pixels = std::vector<uint8_t>;
 
@@ -106,7 +98,7 @@ TEST_F(RendererTest, AUniformImageRepeatsItsLevelsPatternAtEveryZoom) {
       int rows = flags ? 12 : 24, bytes = flags ? 8 : 16;
       for (int r = 0; r < 26; ++r)
         for (int byte = 0; byte < 18; ++byte)
-          ASSERT_EQ(At(r, byte), r < rows && byte < bytes ? kPattern[level][r % 4] : 0)
+          ASSERT_EQ(At(r, byte), r < rows && byte < bytes ? kHalftoneCell[level][r % 4] : 0)
               << "level " << int(level) << " flags " << int(flags) << " row " << r << " byte "
               << byte;
     }
@@ -221,7 +213,7 @@ TEST_F(RendererTest, PixelsBeyondTheImageAreDropped) {
       untouchedBeyond = untouchedBeyond && block[i] == 0x5A;
     EXPECT_TRUE(untouchedBeyond) << c.width << "x" << c.height;
     if (rows && columns) {
-      EXPECT_EQ(At(rows - 1, columns / 8 - 1), kPattern[16][(rows - 1) % 4]);
+      EXPECT_EQ(At(rows - 1, columns / 8 - 1), kHalftoneCell[16][(rows - 1) % 4]);
     }
   }
 }

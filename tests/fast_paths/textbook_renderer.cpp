@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "support/halftone_cell.h"
 #include "textbook.h"
 
 namespace textbook {
@@ -25,17 +26,6 @@ struct RenderState {
   uint8_t Upper = 0;
   uint8_t Lower = 0;
   bool Complete = true;
-};
-
-// Row k of the cell for each grey level; bit 7 is the cell's leftmost column.
-// Level g lights 2g of the cell's 32 pixels.
-constexpr uint8_t HalftonePattern[17][4] = {
-    {0x00, 0x00, 0x00, 0x00}, {0x80, 0x08, 0x00, 0x00}, {0x80, 0x08, 0x20, 0x02},
-    {0xA0, 0x0A, 0x20, 0x02}, {0xA0, 0x0A, 0xA0, 0x0A}, {0xA0, 0x4A, 0xA4, 0x0A},
-    {0xA1, 0x4A, 0xA4, 0x1A}, {0xA5, 0x4A, 0xA4, 0x5A}, {0xA5, 0x5A, 0xA5, 0x5A},
-    {0xA5, 0xDA, 0xAD, 0x5A}, {0xA7, 0xDA, 0xAD, 0x7A}, {0xAF, 0xDA, 0xAD, 0xFA},
-    {0xAF, 0xFA, 0xAF, 0xFA}, {0xBF, 0xFB, 0xAF, 0xFA}, {0xBF, 0xFB, 0xEF, 0xFE},
-    {0xFF, 0xFF, 0xEF, 0xFE}, {0xFF, 0xFF, 0xFF, 0xFF},
 };
 
 // The bits of one source pixel within its output byte: the first half for
@@ -83,7 +73,7 @@ void PutRunSingle(const uint8_t* indices, uint16_t count) {
   if (s.Complete) return;
   for (uint16_t i = 0; i < count; ++i) {
     uint8_t g = s.GreyTable[indices[i]];
-    s.Upper |= HalftonePattern[g][s.Row & 3] & s.Masks[s.Column & s.ColumnMask];
+    s.Upper |= kHalftoneCell[g][s.Row & 3] & s.Masks[s.Column & s.ColumnMask];
     ++s.Column;
     if ((s.Column & s.ColumnMask) == 0) {
       Buffer[s.RowOffset + s.ByteColumn] = s.Upper;
@@ -107,8 +97,8 @@ void PutRunDouble(const uint8_t* indices, uint16_t count) {
   for (uint16_t i = 0; i < count; ++i) {
     uint8_t g = s.GreyTable[indices[i]];
     uint8_t m = s.Masks[s.Column & s.ColumnMask];
-    s.Upper |= HalftonePattern[g][(2 * s.Row) & 3] & m;
-    s.Lower |= HalftonePattern[g][(2 * s.Row + 1) & 3] & m;
+    s.Upper |= kHalftoneCell[g][(2 * s.Row) & 3] & m;
+    s.Lower |= kHalftoneCell[g][(2 * s.Row + 1) & 3] & m;
     ++s.Column;
     if ((s.Column & s.ColumnMask) == 0) {
       Buffer[s.RowOffset + s.ByteColumn] = s.Upper;

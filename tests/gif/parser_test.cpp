@@ -12,6 +12,7 @@
 #include "platform/machine/dos_kernel.h"
 #include "shell/shell.h"
 #include "support/gif_pc.h"
+#include "support/halftone_cell.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ using gifenc::GifWriter;
 using gifenc::Image;
 using testing_support::GifPc;
 using testing_support::HookCalls;
-
-// Rows of the halftone cell for each grey level.
-constexpr uint8_t kPattern[17][4] = {
-    {0x00, 0x00, 0x00, 0x00}, {0x80, 0x08, 0x00, 0x00}, {0x80, 0x08, 0x20, 0x02},
-    {0xA0, 0x0A, 0x20, 0x02}, {0xA0, 0x0A, 0xA0, 0x0A}, {0xA0, 0x4A, 0xA4, 0x0A},
-    {0xA1, 0x4A, 0xA4, 0x1A}, {0xA5, 0x4A, 0xA4, 0x5A}, {0xA5, 0x5A, 0xA5, 0x5A},
-    {0xA5, 0xDA, 0xAD, 0x5A}, {0xA7, 0xDA, 0xAD, 0x7A}, {0xAF, 0xDA, 0xAD, 0xFA},
-    {0xAF, 0xFA, 0xAF, 0xFA}, {0xBF, 0xFB, 0xAF, 0xFA}, {0xBF, 0xFB, 0xEF, 0xFE},
-    {0xFF, 0xFF, 0xEF, 0xFE}, {0xFF, 0xFF, 0xFF, 0xFF},
-};
 
 Image Filled(uint16_t width, uint16_t height, uint8_t index = 0) {
   Image image;
@@ -68,7 +59,7 @@ std::vector<int> BandLevels(const pc::GraphicsPicture& page, std::size_t bands) 
       bool match = true;
       for (int r = 0; r < 4; ++r)
         match = match && page.bits[(band * 4 + r) * pc::GraphicsPicture::kMaxBytesPerRow] ==
-                             kPattern[level][r];
+                             kHalftoneCell[level][r];
       if (match) found = level;
     }
     levels.push_back(found);
