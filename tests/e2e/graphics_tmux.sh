@@ -6,36 +6,10 @@
 # image's end; Esc brings back the list byte for byte, attributes included.
 #
 #   graphics_tmux.sh path/to/vedigra path/to/vedigra-render SAMPLES
-set -u
-export LC_ALL=C.UTF-8
-VEDIGRA=$(realpath "${1:?usage: $0 vedigra vedigra-render samples}")
+# The common part (tmux server, work folder, cleanup, fail, wait_for).
+source "$(dirname "$0")/lib.sh" "${1:?usage: $0 vedigra vedigra-render samples}"
 RENDER=$(realpath "$2")
 SAMPLES=$(realpath "$3")
-NAME=vedigra-e2e-graphics-tmux-$$
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/vedigra-tmux.XXXXXX")
-cleanup() {
-  tmux -L "$NAME" kill-server 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed (scripts/install-deps.sh test)" >&2; exit 1; }
-
-T() { tmux -L "$NAME" "$@"; }
-screen() { T capture-pane -p "$@"; }
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- the pane:" >&2
-  screen >&2 2>/dev/null
-  exit 1
-}
-wait_for() {
-  local i
-  for i in $(seq 50); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the pane never showed '$1'"
-}
 
 T -f /dev/null new-session -d -x 80 -y 25 "cd '$SAMPLES' && '$VEDIGRA'; sleep 600" \; \
   set -g escape-time 0
