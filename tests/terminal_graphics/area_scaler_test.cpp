@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "test_pictures.h"
@@ -20,6 +22,62 @@ std::vector<uint8_t> ScaleWhole(const GraphicsPicture& picture, uint32_t width, 
   std::vector<uint8_t> levels(std::size_t{width} * height, 0xEE);
   scaler.Scale(picture, levels.data(), width, 0, 0);
   return levels;
+}
+
+// The area average of one target pixel, straight from its definition: target
+// pixel (tx, ty) spans [tx x sw / w, (tx + 1) x sw / w) across and likewise
+// down; counted in units of 1/(w x h) of a source pixel, the lit share is
+// rounded to the nearest of maxLevel + 1 levels, halves up.
+uint8_t ReferenceLevel(const GraphicsPicture& page, uint32_t w, uint32_t h, uint8_t maxLevel,
+                       uint32_t tx, uint32_t ty) {
+  uint64_t sw = page.width, sh = page.height;
+  uint64_t lit = 0;
+  for (uint64_t y = 0; y < sh; ++y) {
+    uint64_t down = std::max<int64_t>(
+        0, int64_t(std::min((ty + 1) * sh, (y + 1) * h)) - int64_t(std::max(ty * sh, y * h)));
+    if (down == 0) continue;
+    for (uint64_t x = 0; x < sw; ++x) {
+      uint64_t across = std::max<int64_t>(
+          0, int64_t(std::min((tx + 1) * sw, (x + 1) * w)) - int64_t(std::max(tx * sw, x * w)));
+      if (across != 0 && testing::IsLit(page, x, y)) lit += down * across;
+    }
+  }
+  uint64_t full = sw * sh;
+  return static_cast<uint8_t>((2 * lit * maxLevel + full) / (2 * full));
+}
+
+TEST(AreaScaler, EveryLevelIsTheRoundedAreaAverage) {
+  std::mt19937 random(11);
+  struct Case {
+    uint16_t sourceWidth, sourceHeight;
+    uint32_t width, height;
+    uint8_t maxLevel;
+  } cases[] = {
+      {720, 348, 861, 645, 3},    // a sixel terminal of 100x35 cells
+      {720, 348, 1427, 1071, 3},  // a larger one
+      {720, 348, 640, 480, 3},    // smaller than the page
+      {720, 348, 97, 41, 16},     // much smaller, many levels
+      {37, 11, 200, 70, 255},     // an odd page, divided out
+      {64, 30, 64, 30, 1},        // one to one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.sourceWidth << "x" << c.sourceHeight << " to " << c.width << "x" << c.height);
+    auto page = DarkPage(c.sourceWidth, c.sourceHeight);
+    // Noise, with dark and lit stretches, so that runs of both cross footprints.
+    for (uint32_t y = 0; y < c.sourceHeight; ++y)
+      for (uint32_t x = 0; x < c.sourceWidth; ++x)
+        if ((x / 50 + y / 20) % 3 == 0 ? true : (x / 50 + y / 20) % 3 == 1 ? false : random() % 2)
+          Light(*page, x, y);
+    auto levels = ScaleWhole(*page, c.width, c.height, c.maxLevel);
+    // Every pixel of the small cases; a sample of rows and columns of the large.
+    uint32_t step = c.width * c.height > 100000 ? 7 : 1;
+    for (uint32_t y = 0; y < c.height; y += step)
+      for (uint32_t x = 0; x < c.width; x += step)
+        ASSERT_EQ(levels[std::size_t{y} * c.width + x],
+                  ReferenceLevel(*page, c.width, c.height, c.maxLevel, x, y))
+            << x << "," << y;
+  }
 }
 
 TEST(AreaScaler, AWholeScaleRepeatsEveryPixel) {

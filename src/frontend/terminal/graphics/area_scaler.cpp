@@ -1,25 +1,46 @@
 #include "frontend/terminal/graphics/area_scaler.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace pc::graphics {
 
-void AreaScaler::Plan(uint32_t source, uint32_t target, std::vector<Footprint>& footprints,
-                      std::vector<uint32_t>& weights) {
+namespace {
+
+// The eight pixels of a page byte, a byte each, the leftmost first.
+constexpr std::array<std::array<uint8_t, 8>, 256> kPixelsOfByte = [] {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (uint32_t byte = 0; byte < 256; ++byte)
+    for (uint32_t bit = 0; bit < 8; ++bit) table[byte][bit] = (byte >> (7 - bit)) & 1;
+  return table;
+}();
+
+// Four greys, as the sixel page has them: the case compiled for.
+constexpr uint32_t kUsualMaxLevel = 3;
+
+}  // namespace
+
+void AreaScaler::Plan(uint32_t source, uint32_t target, Axis& axis) {
   // Target pixel k spans [k x source, (k+1) x source) and source pixel i spans
   // [i x target, (i+1) x target): the weights of a target pixel add up to source.
-  footprints.clear();
-  weights.clear();
+  auto firstOf = [&](uint32_t k) { return static_cast<uint32_t>(uint64_t{k} * source / target); };
+  auto lastOf = [&](uint32_t k) {
+    return static_cast<uint32_t>((uint64_t{k} * source + source - 1) / target);
+  };
+  axis.taps = 0;
+  for (uint32_t k = 0; k < target; ++k) axis.taps = std::max(axis.taps, lastOf(k) - firstOf(k) + 1);
+  axis.first.assign(target, 0);
+  axis.weights.assign(std::size_t{target} * axis.taps, 0);
   for (uint32_t k = 0; k < target; ++k) {
     uint64_t begin = uint64_t{k} * source;
     uint64_t end = begin + source;
-    uint32_t first = static_cast<uint32_t>(begin / target);
-    uint32_t last = static_cast<uint32_t>((end - 1) / target);
-    footprints.push_back({first, last - first + 1, static_cast<uint32_t>(weights.size())});
-    for (uint32_t i = first; i <= last; ++i) {
+    axis.first[k] = firstOf(k);
+    uint32_t* weight = axis.weights.data() + std::size_t{k} * axis.taps;
+    for (uint32_t i = firstOf(k); i <= lastOf(k); ++i) {
       uint64_t from = std::max<uint64_t>(begin, uint64_t{i} * target);
       uint64_t to = std::min<uint64_t>(end, uint64_t{i + 1} * target);
-      weights.push_back(static_cast<uint32_t>(to - from));
+      *weight++ = static_cast<uint32_t>(to - from);
     }
   }
 }
@@ -34,11 +55,14 @@ void AreaScaler::Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t w
   width_ = width;
   height_ = height;
   maxLevel_ = maxLevel == 0 ? 1 : maxLevel;
-  Plan(sourceWidth, width, columns_, columnWeights_);
-  Plan(sourceHeight, height, rows_, rowWeights_);
-  sourceRow_.assign(sourceWidth, 0);
-  horizontal_.assign(std::size_t{width} * sourceHeight, 0);
-  vertical_.assign(width, 0);
+  if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return;
+  Plan(sourceWidth, width, across_);
+  Plan(sourceHeight, height, down_);
+  // The padding past the last column holds dark pixels for the zero weights
+  // that the last target pixels' taps reach.
+  unpackedStride_ = (sourceWidth + 7u) / 8u * 8u + across_.taps;
+  unpacked_.assign(std::size_t{unpackedStride_} * sourceHeight, 0);
+  columns_.assign(unpackedStride_, 0);
   // Level k from k - 1/2 of the full sum on: sum x 2 x maxLevel >= (2k - 1) x full.
   uint64_t full = uint64_t{sourceWidth} * sourceHeight;
   for (uint32_t k = 1; k <= maxLevel_ && k <= kMaxCountedLevel; ++k)
@@ -46,46 +70,89 @@ void AreaScaler::Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t w
         static_cast<uint32_t>(((2 * k - 1) * full + 2 * maxLevel_ - 1) / (2 * maxLevel_));
 }
 
+void AreaScaler::Unpack(const GraphicsPicture& picture) {
+  uint32_t bytesPerRow = (sourceWidth_ + 7u) / 8u;
+  for (uint32_t y = 0; y < sourceHeight_; ++y) {
+    const uint8_t* bits = picture.bits.data() + std::size_t{y} * GraphicsPicture::kMaxBytesPerRow;
+    uint8_t* pixels = unpacked_.data() + std::size_t{y} * unpackedStride_;
+    for (uint32_t i = 0; i < bytesPerRow; ++i)
+      std::memcpy(pixels + 8 * i, kPixelsOfByte[bits[i]].data(), 8);
+    // A width that is not a whole number of bytes leaves its last byte's
+    // spare pixels dark.
+    std::fill(pixels + sourceWidth_, pixels + 8 * bytesPerRow, 0);
+  }
+}
+
+namespace {
+
+// Across and into levels, for one target row: the column sums under each
+// target pixel, weighted, then rounded to the nearest level (a sum has level
+// k or more from thresholds[k - 1] on). Taps and levels are known when
+// compiling for the usual case, the sixel page's few levels over footprints
+// of one to three columns; 0 takes them from the arguments.
+template <uint32_t Taps, uint32_t Levels>
+void LevelsAcross(const uint32_t* columns, const uint32_t* firsts, const uint32_t* weights,
+                  uint32_t taps, uint32_t width, const uint32_t* thresholds, uint32_t levels,
+                  uint8_t* out) {
+  const uint32_t tapCount = Taps ? Taps : taps;
+  const uint32_t levelCount = Levels ? Levels : levels;
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint32_t* column = columns + firsts[x];
+    const uint32_t* weight = weights + std::size_t{x} * tapCount;
+    uint32_t sum = 0;
+    for (uint32_t t = 0; t < tapCount; ++t) sum += column[t] * weight[t];
+    uint32_t level = 0;
+    for (uint32_t t = 0; t < levelCount; ++t) level += sum >= thresholds[t];
+    out[x] = static_cast<uint8_t>(level);
+  }
+}
+
+// Many levels are divided out instead.
+void DividedLevelsAcross(const uint32_t* columns, const uint32_t* firsts, const uint32_t* weights,
+                         uint32_t taps, uint32_t width, uint64_t full, uint32_t levels,
+                         uint8_t* out) {
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint32_t* column = columns + firsts[x];
+    const uint32_t* weight = weights + std::size_t{x} * taps;
+    uint64_t sum = 0;
+    for (uint32_t t = 0; t < taps; ++t) sum += column[t] * weight[t];
+    out[x] = static_cast<uint8_t>((sum * levels * 2 + full) / (full * 2));
+  }
+}
+
+}  // namespace
+
 void AreaScaler::Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t stride,
                        uint32_t left, uint32_t top) {
   if (width_ == 0 || height_ == 0 || sourceWidth_ == 0 || sourceHeight_ == 0) return;
-  // Across: each source row into width_ sums of up to sourceWidth_.
-  for (uint32_t y = 0; y < sourceHeight_; ++y) {
-    const uint8_t* bits = picture.bits.data() + std::size_t{y} * GraphicsPicture::kMaxBytesPerRow;
-    for (uint32_t x = 0; x < sourceWidth_; ++x) sourceRow_[x] = (bits[x >> 3] >> (7 - (x & 7))) & 1;
-    uint32_t* sums = horizontal_.data() + std::size_t{y} * width_;
-    for (uint32_t k = 0; k < width_; ++k) {
-      const Footprint& f = columns_[k];
-      const uint8_t* lit = sourceRow_.data() + f.first;
-      const uint32_t* weight = columnWeights_.data() + f.weights;
-      uint32_t sum = 0;
-      for (uint32_t i = 0; i < f.count; ++i) sum += lit[i] * weight[i];
-      sums[k] = sum;
-    }
-  }
-  // Down: the rows' sums weighted into levels, rounded to the nearest: a sum
-  // has level k or more from thresholds_[k - 1] on.
+  Unpack(picture);
+  uint32_t* columns = columns_.data();
   for (uint32_t k = 0; k < height_; ++k) {
-    const Footprint& f = rows_[k];
+    // Down: the source rows under target row k, weighted, summed per column.
+    std::fill(columns, columns + unpackedStride_, 0);
+    const uint32_t* rowWeight = down_.weights.data() + std::size_t{k} * down_.taps;
+    // The padding's zero weights end the footprint: the rows they would name
+    // may lie past the page.
+    for (uint32_t i = 0; i < down_.taps && rowWeight[i] != 0; ++i) {
+      const uint8_t* pixels = unpacked_.data() + std::size_t{down_.first[k] + i} * unpackedStride_;
+      uint32_t weight = rowWeight[i];
+      for (uint32_t x = 0; x < unpackedStride_; ++x) columns[x] += pixels[x] * weight;
+    }
     uint8_t* out = levels + std::size_t{top + k} * stride + left;
-    uint32_t* sums = vertical_.data();
-    std::fill(sums, sums + width_, 0);
-    for (uint32_t i = 0; i < f.count; ++i) {
-      const uint32_t* across = horizontal_.data() + std::size_t{f.first + i} * width_;
-      uint32_t weight = rowWeights_[f.weights + i];
-      for (uint32_t x = 0; x < width_; ++x) sums[x] += across[x] * weight;
+    const uint32_t* firsts = across_.first.data();
+    const uint32_t* weights = across_.weights.data();
+    if (maxLevel_ > kMaxCountedLevel) {
+      DividedLevelsAcross(columns, firsts, weights, across_.taps, width_,
+                          uint64_t{sourceWidth_} * sourceHeight_, maxLevel_, out);
+      continue;
     }
-    if (maxLevel_ <= kMaxCountedLevel) {
-      for (uint32_t x = 0; x < width_; ++x) {
-        uint8_t level = 0;
-        for (uint8_t t = 0; t < maxLevel_; ++t) level += sums[x] >= thresholds_[t];
-        out[x] = level;
-      }
-    } else {
-      uint64_t full = uint64_t{sourceWidth_} * sourceHeight_;
-      for (uint32_t x = 0; x < width_; ++x)
-        out[x] = static_cast<uint8_t>((uint64_t{sums[x]} * maxLevel_ * 2 + full) / (full * 2));
-    }
+    constexpr uint32_t kUsual = kUsualMaxLevel;
+    auto levelsAcross = maxLevel_ != kUsual ? LevelsAcross<0, 0>
+                        : across_.taps == 1 ? LevelsAcross<1, kUsual>
+                        : across_.taps == 2 ? LevelsAcross<2, kUsual>
+                        : across_.taps == 3 ? LevelsAcross<3, kUsual>
+                                            : LevelsAcross<0, kUsual>;
+    levelsAcross(columns, firsts, weights, across_.taps, width_, thresholds_, maxLevel_, out);
   }
 }
 

@@ -28,25 +28,26 @@ class AreaScaler {
 
  private:
   // Which source pixels one target pixel covers along an axis, and how much
-  // of each, in units of 1/target of a source pixel.
-  struct Footprint {
-    uint32_t first;
-    uint32_t count;
-    uint32_t weights;  // index of the first weight in the weight list
+  // of each, in units of 1/target of a source pixel: `taps` weights from
+  // source pixel `first` on, the same number for every target pixel of the
+  // axis, padded with zero weights.
+  struct Axis {
+    uint32_t taps = 0;
+    std::vector<uint32_t> first;    // a source index for each target pixel
+    std::vector<uint32_t> weights;  // taps for each target pixel
   };
-  static void Plan(uint32_t source, uint32_t target, std::vector<Footprint>& footprints,
-                   std::vector<uint32_t>& weights);
+  static void Plan(uint32_t source, uint32_t target, Axis& axis);
+  void Unpack(const GraphicsPicture& picture);
 
   uint16_t sourceWidth_ = 0;
   uint16_t sourceHeight_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   uint8_t maxLevel_ = 1;
-  std::vector<Footprint> columns_, rows_;
-  std::vector<uint32_t> columnWeights_, rowWeights_;
-  std::vector<uint8_t> sourceRow_;    // one source row, a byte a pixel
-  std::vector<uint32_t> horizontal_;  // every source row averaged across, width_ values each
-  std::vector<uint32_t> vertical_;    // one target row's sums
+  Axis across_, down_;
+  uint32_t unpackedStride_ = 0;    // the source width, rounded up, and the taps' reach
+  std::vector<uint8_t> unpacked_;  // the page, a byte 0 or 1 a pixel
+  std::vector<uint32_t> columns_;  // one target row's sums down each source column
   // Few levels are counted against thresholds, many are divided out.
   static constexpr uint8_t kMaxCountedLevel = 15;
   uint32_t thresholds_[kMaxCountedLevel] = {};
