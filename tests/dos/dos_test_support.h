@@ -1,16 +1,22 @@
 #pragma once
 
-// A tree of host files made for one test and removed after it, and a DOS
-// whose drives stand on it.
+// A tree of host files made for one test and removed after it, a DOS
+// whose drives stand on it, and a way to run checks without root's rights.
 
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,5 +104,35 @@ class DosPc {
 
   pc::ScriptedPc pc_;
 };
+
+// Runs `check` where permissions hold. Root reads every directory, so when
+// the tests run as root the check runs in a child process as the user
+// nobody, on the tree made open to it; the child's failures are printed
+// there and fail the test here.
+inline void AsAnUnprivilegedUser(const TempTree& tree, const std::function<void()>& check) {
+  if (geteuid() != 0) {
+    check();
+    return;
+  }
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+  chmod(tree.root().c_str(), 0755);
+  constexpr int kCannotBeNobody = 3;
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0 ||
+        access(tree.root().c_str(), X_OK) != 0)
+      _exit(kCannotBeNobody);
+    check();
+    std::fflush(stdout);
+    _exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the check as nobody ended with status " << status;
+  if (WEXITSTATUS(status) == kCannotBeNobody) GTEST_SKIP() << "nobody cannot reach " << tree.root();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the check failed as nobody";
+}
 
 }  // namespace dos_test

@@ -13,6 +13,7 @@
 namespace pc {
 namespace {
 
+using dos_test::AsAnUnprivilegedUser;
 using dos_test::DosPc;
 using dos_test::TempTree;
 using Names = std::vector<std::string>;
@@ -189,10 +190,11 @@ TEST_F(FindTest, LinksThatLeadNowhereAreLeftOutAndFailToOpen) {
 }
 
 TEST_F(FindTest, AnUnreadableDirectoryListsNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   chmod(tree_.Path("Pics").c_str(), 0);
-  dos::FindData found{};
-  EXPECT_EQ(dos::FindFirst("C:\\PICS\\*.*", kAll, found), dos::kAccessDenied);
+  AsAnUnprivilegedUser(tree_, [] {
+    dos::FindData found{};
+    EXPECT_EQ(dos::FindFirst("C:\\PICS\\*.*", kAll, found), dos::kAccessDenied);
+  });
 }
 
 TEST_F(FindTest, FiveThousandFilesAllListOnce) {

@@ -9,6 +9,7 @@
 namespace pc {
 namespace {
 
+using dos_test::AsAnUnprivilegedUser;
 using dos_test::DosPc;
 using dos_test::TempTree;
 
@@ -151,14 +152,15 @@ TEST_F(HostDrivesTest, DosPathOfNamesAHostFileOnTheDriveMountedDeepest) {
 }
 
 TEST_F(HostDrivesTest, TheCurrentDirectoryNeedsNoListingOfTheDirectoriesAbove) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   tree_.Directory("locked/mine");
   tree_.File("locked/mine/d.gif");
   DosPc pc(tree_.root(), {.startDirectory = Host("locked/mine")});
   chmod(Host("locked").c_str(), 0111);  // may be passed through, not listed
-  EXPECT_EQ(Resolved(pc.drives(), "C:\\LOCKED\\MINE\\D.GIF"), Host("locked/mine/d.gif"));
-  EXPECT_EQ(Resolved(pc.drives(), "D.GIF"), Host("locked/mine/d.gif"));
-  EXPECT_EQ(Resolved(pc.drives(), "C:\\LOCKED\\OTHER\\D.GIF"), "error 5");
+  AsAnUnprivilegedUser(tree_, [&] {
+    EXPECT_EQ(Resolved(pc.drives(), "C:\\LOCKED\\MINE\\D.GIF"), Host("locked/mine/d.gif"));
+    EXPECT_EQ(Resolved(pc.drives(), "D.GIF"), Host("locked/mine/d.gif"));
+    EXPECT_EQ(Resolved(pc.drives(), "C:\\LOCKED\\OTHER\\D.GIF"), "error 5");
+  });
 }
 
 }  // namespace
