@@ -4,6 +4,7 @@
 #include "selector/browse.h"
 
 #include "base/cp437.h"
+#include "platform/keystrokes.h"
 #include "platform/text_console.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"
@@ -13,6 +14,8 @@ namespace selector {
 namespace {
 
 constexpr uint8_t kCellSpacing = 15;  // 14 characters and one blank column
+constexpr uint8_t kEnterKey = keystroke::Character(keystroke::kEnter);
+constexpr uint8_t kEscKey = keystroke::Character(keystroke::kEsc);
 
 // The state of one browse. SelectedIndex is the FileList index of the
 // highlighted cell; with a list that is not empty it lies in 1..EntryCount.
@@ -190,8 +193,14 @@ struct ExtendedKeyAction {
 };
 
 constexpr ExtendedKeyAction kExtendedKeys[] = {
-    {0x47, GoHome},    {0x48, MoveUp}, {0x49, PageUp},   {0x4B, MoveLeft},
-    {0x4D, MoveRight}, {0x4F, GoEnd},  {0x50, MoveDown}, {0x51, PageDown},
+    {keystroke::ScanCode(keystroke::kHome), GoHome},
+    {keystroke::ScanCode(keystroke::kUp), MoveUp},
+    {keystroke::ScanCode(keystroke::kPageUp), PageUp},
+    {keystroke::ScanCode(keystroke::kLeft), MoveLeft},
+    {keystroke::ScanCode(keystroke::kRight), MoveRight},
+    {keystroke::ScanCode(keystroke::kEnd), GoEnd},
+    {keystroke::ScanCode(keystroke::kDown), MoveDown},
+    {keystroke::ScanCode(keystroke::kPageDown), PageDown},
 };
 
 // The second code of an extended key, read and acted on. With an empty list
@@ -216,9 +225,9 @@ BrowseResult Choose(const Text<79>& path, FileHook fileHook) {
   if (Current.SelectedIndex <= FileCount) {
     Text<255> fullName = path;
     fullName += entry.View().substr(1, 12);
-    uint8_t key = 13;
+    uint8_t key = kEnterKey;
     if (fileHook != nullptr) fileHook(fullName, key);
-    if (key != 13) return {};
+    if (key != kEnterKey) return {};
     BrowseResult chosen = "f";
     return chosen += entry;
   }
@@ -235,8 +244,8 @@ BrowseResult DriveKey(uint8_t key) {
 }
 
 BrowseResult OrdinaryKey(uint8_t key, const Text<79>& path, FileHook fileHook) {
-  if (key == 13) return Choose(path, fileHook);
-  if (key == 27) return "x";
+  if (key == kEnterKey) return Choose(path, fileHook);
+  if (key == kEscKey) return "x";
   if (key >= 'A' && key <= 'Z') JumpToLetter(key);
   if (key >= 1 && key <= 12) return DriveKey(key);
   return {};

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/keystrokes.h"
 #include "platform/text_console.h"
 #include "shell/screen_helpers.h"
 #include "shell/state.h"
@@ -9,13 +10,13 @@
 namespace {
 
 // Scan codes of the extended keys.
-constexpr uint8_t kAltS = 0x1F;
-constexpr uint8_t kAltD = 0x20;
-constexpr uint8_t kAltV = 0x2F;
-constexpr uint8_t kUp = 0x48;
-constexpr uint8_t kDown = 0x50;
-constexpr uint8_t kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D;
+constexpr uint8_t kAltS = keystroke::ScanCode(keystroke::kAltS);
+constexpr uint8_t kAltD = keystroke::ScanCode(keystroke::kAltD);
+constexpr uint8_t kAltV = keystroke::ScanCode(keystroke::kAltV);
+constexpr uint8_t kUp = keystroke::ScanCode(keystroke::kUp);
+constexpr uint8_t kDown = keystroke::ScanCode(keystroke::kDown);
+constexpr uint8_t kLeft = keystroke::ScanCode(keystroke::kLeft);
+constexpr uint8_t kRight = keystroke::ScanCode(keystroke::kRight);
 
 constexpr uint16_t kParamRows = 4;
 constexpr uint8_t kFirstScreenRow = 5;  // the screen row of ParamRow 0

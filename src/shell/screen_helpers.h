@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "platform/keystrokes.h"
 
 // Writes the text at (column, row), or where the cursor stands when either is
 // 0. A backslash and the character after it are a code, and write nothing:
@@ -29,8 +30,8 @@ void DrawVLine(uint8_t column, uint8_t row, uint8_t length);
 // otherwise it returns at once.
 void Beep(uint16_t frequency, uint16_t duration);
 
-inline constexpr uint8_t kEnterKey = 13;
-inline constexpr uint8_t kEscKey = 27;
+inline constexpr uint8_t kEnterKey = keystroke::Character(keystroke::kEnter);
+inline constexpr uint8_t kEscKey = keystroke::Character(keystroke::kEsc);
 
 // A set of keys: an ordinary key stands for its character code, an extended
 // key for its scan code OR 80h.
