@@ -24,7 +24,7 @@ deps-bench:
 	scripts/install-deps.sh bench
 
 run: deps-build build
-	cd samples && ../$(BUILD)/vedigra
+	cd samples && $(abspath $(BUILD))/vedigra
 
 test: deps-test build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -5,7 +5,7 @@ set -euo pipefail
 level=${1:-build}
 
 build_packages=(g++ cmake make pkg-config libgtest-dev googletest)
-test_packages=(clang libclang-rt-14-dev libgif-dev libstb-dev libpng-dev tmux xvfb xterm imagemagick
+test_packages=(clang libclang-rt-dev libgif-dev libstb-dev libpng-dev tmux xvfb xterm imagemagick
                x11-utils xdotool fonts-dejavu-core apache2-data nagios-images wv)
 bench_packages=(sqlite3-doc)
 

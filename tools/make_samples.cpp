@@ -14,7 +14,6 @@ using gifenc::Bytes;
 using gifenc::ColourTable;
 using gifenc::GifWriter;
 using gifenc::Image;
-using gifenc::Rgb;
 
 namespace {
 
