@@ -37,7 +37,8 @@ class FaultTrap {
   // Where a fatal signal lands: set with sigsetjmp(landing(), 1) in RunProgram.
   sigjmp_buf& landing() { return landing_; }
   // What a fault in this phase does: in the program a run-time error, in the
-  // exit procedures an end with the code so far; once over, the host's default.
+  // exit procedures an end with the code so far; before the program and once
+  // over, the host's default.
   void Enter(RunPhase phase) { phase_ = static_cast<sig_atomic_t>(phase); }
   // SIGTERM or SIGHUP if one ended the run, else 0.
   int termination() const { return termination_; }
@@ -60,7 +61,7 @@ class FaultTrap {
   FaultTrap* previousArmed_ = nullptr;
   pthread_t runThread_{};
   sigjmp_buf landing_;
-  volatile sig_atomic_t phase_ = 0;
+  volatile sig_atomic_t phase_ = static_cast<sig_atomic_t>(RunPhase::kOver);
   volatile sig_atomic_t termination_ = 0;
 };
 

@@ -68,13 +68,17 @@ int RunProgram(Machine& machine, void (*program)()) {
   runtime.Start();
   FaultTrap trap(machine);
 
-  trap.Enter(RunPhase::kProgram);
-  if (sigsetjmp(trap.landing(), 1) == 0) RunBody(machine, program);
+  // A phase is entered only once its landing point is set. A termination
+  // before that is just recorded, and the body does not start.
+  if (sigsetjmp(trap.landing(), 1) == 0) {
+    trap.Enter(RunPhase::kProgram);
+    if (!trap.termination()) RunBody(machine, program);
+  }
   if (trap.termination()) return 128 + trap.termination();
 
   runtime.StartLastWords();
-  trap.Enter(RunPhase::kExitProcedures);
   if (sigsetjmp(trap.landing(), 1) == 0) {
+    trap.Enter(RunPhase::kExitProcedures);
     if (RunExitProcedures(runtime) && runtime.HasErrorAddress())
       WriteRunErrorLine(machine.console(), runtime);
   }
