@@ -14,9 +14,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t kCrtcIndexPort = 0x3B4;
-constexpr uint16_t kCrtcDataPort = 0x3B5;
-constexpr uint16_t kModeControlPort = 0x3B8;
 constexpr uint16_t kColourCrtcPort = 0x3D4;
 
 constexpr uint8_t kDontClear = 0x80;  // AL bit 7 of a mode set keeps the screen
@@ -45,7 +42,7 @@ constexpr std::array<uint8_t, 12> kMonochromeCrtc = {0x61, 0x50, 0x52, 0x0F, 0x1
 constexpr std::array<TextMode, 3> kTextModes = {{
     {2, 0x2D, kMonochromeCrtc, 0xB800, kColourCrtcPort, 0x0607},
     {3, 0x29, kMonochromeCrtc, 0xB800, kColourCrtcPort, 0x0607},
-    {7, 0x29, kMonochromeCrtc, 0xB000, kCrtcIndexPort, 0x0B0C},
+    {7, 0x29, kMonochromeCrtc, 0xB000, HerculesCard::kCrtcIndexPort, 0x0B0C},
 }};
 
 const TextMode* FindTextMode(uint8_t mode) {
@@ -87,8 +84,8 @@ void Bios::PowerOn() {
 }
 
 void Bios::WriteCrtc(uint8_t index, uint8_t value) {
-  machine_.ports().Out(kCrtcIndexPort, index);
-  machine_.ports().Out(kCrtcDataPort, value);
+  machine_.ports().Out(HerculesCard::kCrtcIndexPort, index);
+  machine_.ports().Out(HerculesCard::kCrtcDataPort, value);
 }
 
 void Bios::WriteCrtcWord(uint8_t index, uint16_t value) {
@@ -108,7 +105,7 @@ void Bios::SetVideoMode(uint8_t requested) {
   Memory& memory = machine_.memory();
   // Video off while the controller is reprogrammed; the configuration switch
   // stays as it is.
-  ports.Out(kModeControlPort,
+  ports.Out(HerculesCard::kModeControlPort,
             static_cast<uint8_t>(mode->modeControl & ~HerculesCard::kVideoEnable));
   for (uint8_t i = 0; i < mode->crtc.size(); ++i) WriteCrtc(i, mode->crtc[i]);
 
@@ -130,7 +127,7 @@ void Bios::SetVideoMode(uint8_t requested) {
     for (int cell = 0; cell < kTextColumns * kTextRows; ++cell)
       memory.SetWord(mode->segment, static_cast<uint16_t>(cell * 2), kBlankCell);
   }
-  ports.Out(kModeControlPort, mode->modeControl);
+  ports.Out(HerculesCard::kModeControlPort, mode->modeControl);
 }
 
 void Bios::SetCursorShape(uint16_t shape) {

@@ -10,12 +10,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t kCrtcFirstPort = 0x3B0;
-constexpr uint16_t kCrtcLastPort = 0x3B7;
-constexpr uint16_t kModeControlPort = 0x3B8;
-constexpr uint16_t kStatusPort = 0x3BA;
-constexpr uint16_t kConfigurationPort = 0x3BF;
-
 // R10 bits 5-6: 00 a steady cursor, 01 none, 10 and 11 blinking ones.
 constexpr uint8_t kCursorModeMask = 0x60;
 constexpr uint8_t kCursorOff = 0x20;

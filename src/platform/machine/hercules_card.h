@@ -22,6 +22,14 @@ class HerculesCard : public PortDevice {
   static constexpr uint32_t kMemorySize = 0x10000;
   static constexpr int kCrtcRegisters = 18;
 
+  static constexpr uint16_t kCrtcFirstPort = 0x3B0;
+  static constexpr uint16_t kCrtcIndexPort = 0x3B4;
+  static constexpr uint16_t kCrtcDataPort = 0x3B5;
+  static constexpr uint16_t kCrtcLastPort = 0x3B7;
+  static constexpr uint16_t kModeControlPort = 0x3B8;
+  static constexpr uint16_t kStatusPort = 0x3BA;
+  static constexpr uint16_t kConfigurationPort = 0x3BF;
+
   // Configuration switch bits.
   static constexpr uint8_t kAllowGraphics = 0x01;
   static constexpr uint8_t kEnablePage1 = 0x02;

@@ -7,12 +7,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t kCountPort = 0x42;
-constexpr uint16_t kTimerControlPort = 0x43;
-constexpr uint16_t kSystemControlPort = 0x61;
-
-constexpr uint8_t kGate = 0x01;
-constexpr uint8_t kSpeakerData = 0x02;
 constexpr uint8_t kChannel2 = 0x80;  // control word bits 6-7 = 10
 // Port 61h bit 4 flips with every memory refresh; programs time short waits on it.
 constexpr uint8_t kRefreshBit = 0x10;

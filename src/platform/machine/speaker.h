@@ -16,6 +16,12 @@ class Machine;
 class Speaker : public PortDevice {
  public:
   static constexpr uint32_t kTimerHertz = 1193182;
+  static constexpr uint16_t kCountPort = 0x42;
+  static constexpr uint16_t kTimerControlPort = 0x43;
+  static constexpr uint16_t kSystemControlPort = 0x61;
+  // System control port bits.
+  static constexpr uint8_t kGate = 0x01;
+  static constexpr uint8_t kSpeakerData = 0x02;
 
   explicit Speaker(Machine& machine);
 

@@ -22,11 +22,8 @@ constexpr int16_t kBreakExitCode = 255;
 constexpr uint16_t kBellHertz = 800;
 constexpr uint16_t kBellMilliseconds = 100;
 
-constexpr uint16_t kTimerCountPort = 0x42;
-constexpr uint16_t kTimerControlPort = 0x43;
-constexpr uint16_t kSystemControlPort = 0x61;
 constexpr uint8_t kChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3
-constexpr uint8_t kSpeakerOn = 0x03;           // timer gate and speaker data
+constexpr uint8_t kSpeakerOn = Speaker::kGate | Speaker::kSpeakerData;
 
 // Equipment word bits 4-5 of a colour adapter: 40x25 or 80x25 colour.
 bool ColourAdapter(uint16_t equipment) {
@@ -178,15 +175,15 @@ void TextConsole::ToneOn(uint16_t hertz) {
   uint32_t divisor = Speaker::kTimerHertz / hertz;
   if (divisor > 0xFFFF) divisor = 0xFFFF;
   PortBus& ports = machine_.ports();
-  ports.Out(kTimerControlPort, kChannel2SquareWave);
-  ports.Out(kTimerCountPort, static_cast<uint8_t>(divisor));
-  ports.Out(kTimerCountPort, static_cast<uint8_t>(divisor >> 8));
-  ports.Out(kSystemControlPort, ports.In(kSystemControlPort) | kSpeakerOn);
+  ports.Out(Speaker::kTimerControlPort, kChannel2SquareWave);
+  ports.Out(Speaker::kCountPort, static_cast<uint8_t>(divisor));
+  ports.Out(Speaker::kCountPort, static_cast<uint8_t>(divisor >> 8));
+  ports.Out(Speaker::kSystemControlPort, ports.In(Speaker::kSystemControlPort) | kSpeakerOn);
 }
 
 void TextConsole::ToneOff() {
   PortBus& ports = machine_.ports();
-  ports.Out(kSystemControlPort, ports.In(kSystemControlPort) & ~kSpeakerOn);
+  ports.Out(Speaker::kSystemControlPort, ports.In(Speaker::kSystemControlPort) & ~kSpeakerOn);
 }
 
 void TextConsole::Delay(uint16_t milliseconds) {
