@@ -34,27 +34,22 @@ struct TextMode {
 
 // The colour modes show on our card as its text screen from B800:0000, the
 // start address pointing 8000h bytes into its memory.
+constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint16_t kColourDisplayStart = 0x4000;
 
 constexpr std::array<uint8_t, 12> kMonochromeCrtc = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06,
                                                      0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C};
 
 constexpr std::array<TextMode, 3> kTextModes = {{
-    {2, 0x2D, kMonochromeCrtc, 0xB800, kColourCrtcPort, 0x0607},
-    {3, 0x29, kMonochromeCrtc, 0xB800, kColourCrtcPort, 0x0607},
-    {7, 0x29, kMonochromeCrtc, 0xB000, HerculesCard::kCrtcIndexPort, 0x0B0C},
+    {2, 0x2D, kMonochromeCrtc, kColourSegment, kColourCrtcPort, 0x0607},
+    {3, 0x29, kMonochromeCrtc, kColourSegment, kColourCrtcPort, 0x0607},
+    {7, 0x29, kMonochromeCrtc, HerculesCard::kSegment, HerculesCard::kCrtcIndexPort, 0x0B0C},
 }};
 
 const TextMode* FindTextMode(uint8_t mode) {
   for (const TextMode& m : kTextModes)
     if (m.mode == mode) return &m;
   return nullptr;
-}
-
-// Equipment word bits 4-5: the video adapter at power-on.
-uint8_t PowerOnMode(uint16_t equipment) {
-  uint8_t adapter = (equipment >> 4) & 3;
-  return adapter == 1 || adapter == 2 ? 3 : 7;
 }
 
 }  // namespace
@@ -71,8 +66,7 @@ void Bios::SetDataWord(uint16_t offset, uint16_t value) {
 
 void Bios::PowerOn() {
   Memory& memory = machine_.memory();
-  uint16_t equipment = machine_.setup().equipment;
-  SetDataWord(bda::kEquipment, equipment);
+  SetDataWord(bda::kEquipment, machine_.setup().equipment);
   SetDataWord(bda::kMemorySize, 640);
   SetDataWord(bda::kKeyboardHead, bda::kKeyboardBuffer);
   SetDataWord(bda::kKeyboardTail, bda::kKeyboardBuffer);
@@ -80,7 +74,7 @@ void Bios::PowerOn() {
   SetDataWord(bda::kKeyboardBufferStop, bda::kKeyboardBufferEnd);
   for (uint16_t at = bda::kKeyboardBuffer; at < bda::kKeyboardBufferEnd; at += 2)
     memory.SetWord(bda::kSegment, at, 0);
-  SetVideoMode(PowerOnMode(equipment));
+  SetVideoMode(ColourAdapter() ? 3 : 7);
 }
 
 void Bios::WriteCrtc(uint8_t index, uint8_t value) {
@@ -153,9 +147,16 @@ uint8_t Bios::Columns() const { return static_cast<uint8_t>(DataWord(bda::kColum
 
 uint16_t Bios::CursorShape() const { return DataWord(bda::kCursorShape); }
 
-uint16_t Bios::ScreenSegment() const { return VideoMode() == 7 ? 0xB000 : 0xB800; }
+uint16_t Bios::ScreenSegment() const {
+  return VideoMode() == 7 ? HerculesCard::kSegment : kColourSegment;
+}
 
 uint16_t Bios::EquipmentList() const { return DataWord(bda::kEquipment); }
+
+bool Bios::ColourAdapter() const {
+  uint8_t adapter = (EquipmentList() >> 4) & 3;
+  return adapter == 1 || adapter == 2;
+}
 
 bool Bios::KeyWaiting() const {
   return DataWord(bda::kKeyboardHead) != DataWord(bda::kKeyboardTail);

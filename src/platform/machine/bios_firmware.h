@@ -57,6 +57,8 @@ class Bios {
 
   // INT 11h.
   uint16_t EquipmentList() const;
+  // Bits 4-5 of the equipment word tell of a colour adapter, 40x25 or 80x25.
+  bool ColourAdapter() const;
 
   // INT 16h.
   uint16_t ReadKeystroke();

@@ -25,12 +25,6 @@ constexpr uint16_t kBellMilliseconds = 100;
 constexpr uint8_t kChannel2SquareWave = 0xB6;  // channel 2, low then high byte, mode 3
 constexpr uint8_t kSpeakerOn = Speaker::kGate | Speaker::kSpeakerData;
 
-// Equipment word bits 4-5 of a colour adapter: 40x25 or 80x25 colour.
-bool ColourAdapter(uint16_t equipment) {
-  uint8_t adapter = (equipment >> 4) & 3;
-  return adapter == 1 || adapter == 2;
-}
-
 }  // namespace
 
 TextConsole::TextConsole(Machine& machine) : machine_(machine) {}
@@ -45,7 +39,7 @@ void TextConsole::Start() {
   breakCheck_ = true;
   // Snow shows only on a colour adapter in its text modes; this PC has no
   // EGA or VGA that would be free of it.
-  snowCheck_ = startupMode_ <= 3 && ColourAdapter(bios.EquipmentList());
+  snowCheck_ = startupMode_ <= 3 && bios.ColourAdapter();
   scanCodePending_ = false;
 }
 
