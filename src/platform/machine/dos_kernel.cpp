@@ -143,24 +143,25 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint8_t attributes, dos::Find
 
   Search search{nextSearchId_++, {}, 1};
   PaddedName wanted = PadName(namePattern);
+  auto matches = [&](std::string_view name) { return MatchesPattern(wanted, PadName(name)); };
   auto add = [&](std::string_view name, const EntryDetails& details) {
-    if (Admits(attributes, details.attribute) && MatchesPattern(wanted, PadName(name))) {
+    if (Admits(attributes, details.attribute)) {
       search.entries.push_back(FindDataOf(search.id, name, details));
     }
   };
   EntryDetails self = directory.DescribeSelf();
   std::string label = drives_.VolumeLabelName(place.drive);
-  if (place.steps.empty() && !label.empty()) {
+  if (place.steps.empty() && !label.empty() && matches(label)) {
     EntryDetails labelEntry = self;
     labelEntry.attribute = dos::kVolumeLabel;
     add(label, labelEntry);
   }
   if (!place.steps.empty()) {
-    add(".", self);
-    add("..", self);
+    if (matches(".")) add(".", self);
+    if (matches("..")) add("..", self);
   }
   for (std::size_t i = 0; i < names.host.size(); ++i) {
-    if (!MatchesPattern(wanted, PadName(names.dos[i]))) continue;  // before the host is asked
+    if (!matches(names.dos[i])) continue;  // before the host is asked
     EntryDetails details;
     if (directory.Describe(names.host[i], details)) add(names.dos[i], details);
   }
