@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/machine/dos_names.h"
@@ -18,9 +18,10 @@ namespace {
 
 bool InUserGroups(gid_t group) {
   if (group == getegid()) return true;
-  gid_t groups[NGROUPS_MAX];
-  int count = getgroups(NGROUPS_MAX, groups);
-  return std::find(groups, groups + std::max(count, 0), group) != groups + std::max(count, 0);
+  int size = std::max(getgroups(0, nullptr), 0);
+  std::vector<gid_t> groups(static_cast<std::size_t>(size));
+  int count = size > 0 ? std::max(getgroups(size, groups.data()), 0) : 0;
+  return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
 }
 
 mode_t UserWriteBit(const struct stat& status) {
