@@ -129,7 +129,8 @@ void HostDrives::StartIn(const std::string& startDirectory) {
   std::size_t length = 0;
   for (const std::string& host : *components) {
     // A directory that cannot be listed still has a name: the one it would get alone.
-    std::string dos = DosNameIn(drive, steps, host).value_or(DosNamesFor({host})[0]);
+    std::optional<std::string> listed = DosNameIn(drive, steps, host);
+    std::string dos = listed ? std::move(*listed) : DosNamesFor({host})[0];
     length += (steps.empty() ? 0 : 1) + dos.size();
     steps.push_back({host, std::move(dos)});
   }
