@@ -1,6 +1,5 @@
 #include "platform/machine/bios_firmware.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/bios.h"

@@ -31,7 +31,6 @@ class Speaker : public PortDevice {
   // The count as the timer counts it: 0 stands for 65536.
   uint32_t Divisor() const { return count_ ? count_ : 0x10000; }
   bool Sounding() const { return soundingHertz_ != 0; }
-  uint32_t Hertz() const { return soundingHertz_; }
   uint8_t Control() const { return control_; }
 
  private:
