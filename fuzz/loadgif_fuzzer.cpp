@@ -57,10 +57,10 @@ struct FuzzPc {
     setup.drives.push_back({'D', directory.string()});
     machine = new pc::Machine(setup);
     scope = new pc::MachineScope(*machine);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Pc().directory, ignored);
-    });
+  }
+  ~FuzzPc() {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
   }
   static FuzzPc& Pc() {
     static FuzzPc pc;
@@ -88,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::Machine& machine = *fuzz.machine;
   Check(machine.dos().OpenFileCount() == 0, "a file left open");
   Check(machine.dos().memory().BlocksInUse().empty(), "memory left allocated");
-  const uint8_t* guard =
-      machine.memory().Far(pc::DosMemory::kArenaSegment, 0) + kImageBufferBytes;
+  const uint8_t* guard = machine.memory().Far(pc::DosMemory::kArenaSegment, 0) + kImageBufferBytes;
   static const uint8_t kZeros[kGuardBytes] = {};
   Check(std::memcmp(guard, kZeros, kGuardBytes) == 0, "a write past the ImageBuffer");
   return 0;
