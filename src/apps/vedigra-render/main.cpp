@@ -100,8 +100,7 @@ void AppendPbm(std::string& pbm, int width, int height, const uint8_t* bits, int
 
 std::string Utf8(std::string_view cp437Text) {
   std::string text;
-  for (char c : cp437Text)
-    text += cp437::EncodeUtf8(cp437::kGlyphs[static_cast<uint8_t>(c)]).View();
+  for (char c : cp437Text) text += cp437::kUtf8Glyphs[static_cast<uint8_t>(c)].View();
   return text;
 }
 
