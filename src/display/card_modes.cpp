@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "display/render_state.h"
 #include "platform/bios.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -24,7 +25,6 @@ constexpr uint8_t kGraphicsVideoOn = 0x0A;
 constexpr uint8_t GraphicsCrtcValues[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                             0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
 
-constexpr uint16_t kVideoSegment = 0xB000;
 constexpr uint32_t kVideoBytes = 65536;  // both graphics pages
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint16_t kBiosModeControlCopy = 0x0065;

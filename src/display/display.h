@@ -7,8 +7,11 @@
 
 // The ImageBuffer: 800x600 one-bit pixels in a DOS block, 600 rows of 100
 // bytes, the most significant bit leftmost, a set bit lit.
+inline constexpr uint16_t kImageBufferWidth = 800;
+inline constexpr uint16_t kImageBufferHeight = 600;
+inline constexpr uint16_t kImageBufferRowBytes = 100;
 inline constexpr uint16_t kImageBufferParagraphs = 3751;
-inline constexpr uint16_t kImageBufferBytes = 60000;
+inline constexpr uint16_t kImageBufferBytes = kImageBufferHeight * kImageBufferRowBytes;
 
 uint16_t AllocImageBuffer();  // 0, or DOS's error code
 void FreeImageBuffer();

@@ -1,11 +1,14 @@
 #pragma once
 
-// Inside the display: the state its parts share, for display/*.cpp only.
-// AllocImageBuffer keeps the ImageBuffer's segment; RenderBegin sets the
-// render state, the pixel sinks advance it, and the view reads the image's
-// size and zoom from it.
+// Inside the display: the state and the segments its parts share, for
+// display/*.cpp only. AllocImageBuffer keeps the ImageBuffer's segment;
+// RenderBegin sets the render state, the pixel sinks advance it, and the view
+// reads the image's size and zoom from it.
 
 #include <cstdint>
+
+// The Hercules card's 64 KB of video memory, graphics page 0 at its start.
+inline constexpr uint16_t kVideoSegment = 0xB000;
 
 // The segment of the ImageBuffer block that AllocImageBuffer obtained.
 uint16_t ImageBufferSegment();

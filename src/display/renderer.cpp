@@ -38,10 +38,6 @@ constexpr uint8_t PixelMask[16] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x0
 constexpr uint16_t InterlaceStart[4] = {0, 4, 2, 1};
 constexpr uint16_t InterlaceStep[4] = {8, 8, 4, 2};
 
-constexpr uint16_t kBufferColumns = 800;
-constexpr uint16_t kBufferRows = 600;
-constexpr uint16_t kBytesPerRow = 100;
-
 // For each row of the cell, the cell's row byte of every colour index's grey
 // level: the bits the index lights wherever it falls in an output byte.
 uint8_t CellRowBits[4][256];
@@ -80,7 +76,7 @@ bool AdvanceRow() {
 void StoreByte(uint8_t* at, uint8_t bits) { *at = bits; }
 void StoreByte(uint8_t* at, uint16_t bits) {
   at[0] = static_cast<uint8_t>(bits);
-  at[kBytesPerRow] = static_cast<uint8_t>(bits >> 8);
+  at[kImageBufferRowBytes] = static_cast<uint8_t>(bits >> 8);
 }
 
 // A mask for every buffer row that a cell carries.
@@ -173,7 +169,8 @@ void PutRun(const uint8_t* indices, uint16_t count) {
       s.ByteColumn = 0;
       s.Upper = 0;
       s.Lower = 0;
-      if (AdvanceRow()) s.RowOffset = static_cast<uint16_t>(s.Row * kBytesPerRow * sizeof(Cell));
+      if (AdvanceRow())
+        s.RowOffset = static_cast<uint16_t>(s.Row * kImageBufferRowBytes * sizeof(Cell));
     }
   }
 }
@@ -210,8 +207,8 @@ void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8
   s.Interlaced = (flags & kInterlaced) != 0;
   s.Width = width;
   s.Height = height;
-  s.ZoomY = !(flags & kNoZoomY) && 2 * height < kBufferRows ? 2 : 1;
-  s.ZoomX = !(flags & kNoZoomX) && 2 * width < kBufferColumns ? 2 : 1;
+  s.ZoomY = !(flags & kNoZoomY) && 2 * height < kImageBufferHeight ? 2 : 1;
+  s.ZoomX = !(flags & kNoZoomX) && 2 * width < kImageBufferWidth ? 2 : 1;
   s.Complete = width == 0 || height == 0;
   FoldGreyLevelsIntoCell(greyLevels, s.ZoomY);
   Buffer = memory::Far(ImageBufferSegment(), 0);

@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr uint16_t kPageSegment = 0xB000;
 constexpr uint16_t kScreenRows = 348;
 constexpr uint16_t kScreenWidth = 720;
 constexpr uint16_t kScreenRowBytes = 90;
-constexpr uint16_t kBufferRowBytes = 100;
 
 // Where each screen row begins in page 0: four interleaved banks of 8 KB.
 constexpr std::array<uint16_t, kScreenRows> ScreenRowOffset = [] {
@@ -89,9 +87,9 @@ void DrawWindow() {
   DrawnLeftByte = LeftByte;
   if (!HasPixels) return;
   const uint8_t* source =
-      memory::Far(ImageBufferSegment(), 0) + TopRow * kBufferRowBytes + LeftByte;
-  uint8_t* page = memory::Far(kPageSegment, 0);
-  for (uint16_t row = 0; row <= LastScreenRow; ++row, source += kBufferRowBytes)
+      memory::Far(ImageBufferSegment(), 0) + TopRow * kImageBufferRowBytes + LeftByte;
+  uint8_t* page = memory::Far(kVideoSegment, 0);
+  for (uint16_t row = 0; row <= LastScreenRow; ++row, source += kImageBufferRowBytes)
     std::memcpy(page + ScreenRowOffset[row], source, kScreenRowBytes);
 }
 

@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
       AppendPbm(pbm, pc::GraphicsPicture::kMaxWidth, pc::GraphicsPicture::kMaxHeight,
                 capture.page.bits.data(), pc::GraphicsPicture::kMaxBytesPerRow);
     else
-      AppendPbm(pbm, 800, 600, capture.imageBuffer.data(), 100);
+      AppendPbm(pbm, kImageBufferWidth, kImageBufferHeight, capture.imageBuffer.data(),
+                kImageBufferRowBytes);
   }
   bool written = WriteOutput(options.out, pbm);
 
