@@ -90,12 +90,14 @@ Timing TimeFile(const bench::CorpusFile& file, int rounds) {
   return timing;
 }
 
-// Why a file is not timed, or empty when every decoder reads it.
+// Why a file is not timed, or empty when every decoder reads it. LoadGif's
+// result 0 is the load path reading it, so the loop starts after kLoadPath.
 std::string RejectionOf(const bench::CorpusFile& file) {
   if (int16_t result = bench::LoadPathResult(file); result != 0)
     return "LoadGif gives " + std::to_string(result);
-  for (const bench::Decoder& decoder : bench::Decoders)
-    if (!decoder.decode(file)) return std::string(decoder.name) + " cannot read it";
+  for (int d = bench::kLoadPath + 1; d < bench::kDecoderCount; ++d)
+    if (!bench::Decoders[d].decode(file))
+      return std::string(bench::Decoders[d].name) + " cannot read it";
   return {};
 }
 
