@@ -38,10 +38,11 @@ void RenderFrontend::Answer(pc::Machine& machine) {
   }
   Capture capture;
   capture.page = picture.graphics;
-  capture.imageBuffer.assign(kImageBufferBytes, 0);
   if (std::optional<uint16_t> segment = machine.dos().memory().FindBlock(kImageBufferParagraphs)) {
     const uint8_t* buffer = machine.memory().Far(*segment, 0);
     capture.imageBuffer.assign(buffer, buffer + kImageBufferBytes);
+  } else {
+    capture.imageBuffer.assign(kImageBufferBytes, 0);
   }
   captures_.push_back(std::move(capture));
   machine.TypeKey(keystroke::kEsc);
@@ -70,7 +71,7 @@ RenderOutcome RenderFile(const std::string& hostPath, const RenderSettings& sett
   Result = 0;
   outcome.exitCode = pc::RunProgram(machine, LoadChosenGif);
   outcome.loadResult = Result;
-  outcome.captures = frontend.captures();
+  outcome.captures = frontend.TakeCaptures();
   return outcome;
 }
 

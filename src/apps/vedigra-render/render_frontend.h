@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frontend.h"
@@ -22,7 +23,8 @@ struct Capture {
 
 class RenderFrontend : public pc::Frontend {
  public:
-  const std::vector<Capture>& captures() const { return captures_; }
+  // The captures so far, handed over: the frontend keeps none.
+  std::vector<Capture> TakeCaptures() { return std::move(captures_); }
 
   // A key is wanted or polled: Enter in text mode, where only the image
   // prompt waits; in graphics mode, where the view waits, the capture, then Esc.
