@@ -5,9 +5,7 @@
 //   vedigra-dos-bench [files]
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
