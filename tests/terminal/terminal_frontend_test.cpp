@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,8 +17,10 @@
 #include <mutex>
 #include <thread>
 
+#include "frontend/terminal/wake_pipe.h"
 #include "platform/keystrokes.h"
 #include "platform/machine/bios_firmware.h"
+#include "platform/machine/hercules_card.h"
 #include "platform/machine/machine.h"
 
 namespace pc {
@@ -60,6 +63,25 @@ class TerminalFrontendTest : public ::testing::Test {
     MachineSetup setup;
     setup.frontend = frontend_.get();
     machine_ = std::make_unique<Machine>(setup);
+  }
+
+  // The window as TIOCGWINSZ tells it, without pixels.
+  void Resize(uint16_t columns, uint16_t rows) {
+    winsize window = {rows, columns, 0, 0};
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &window), 0);
+  }
+
+  // The card switched to its 720x348 graphics page, the way the display does it.
+  void ShowGraphics() {
+    constexpr uint8_t kGraphicsCrtc[] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
+                                         0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+    HerculesCard& card = machine_->card();
+    card.Out(0x3BF, HerculesCard::kAllowGraphics | HerculesCard::kEnablePage1);
+    for (uint8_t i = 0; i < sizeof kGraphicsCrtc; ++i) {
+      card.Out(0x3B4, i);
+      card.Out(0x3B5, kGraphicsCrtc[i]);
+    }
+    card.Out(0x3B8, HerculesCard::kGraphics | HerculesCard::kVideoEnable);
   }
 
   void Type(std::string_view bytes) {
@@ -227,6 +249,24 @@ TEST_F(TerminalFrontendTest, TheScreenIsDrawnWhenTheProgramWaits) {
   before += drawn.size();
   frontend_->PollKey(*machine_);
   EXPECT_EQ(Output().size(), before) << "an unchanged screen is not drawn again";
+}
+
+// xterm without window pixels: the cell size comes from the text area of
+// 1080x760 pixels by the 120x40 cells it had when asked, 9x19, and stays so
+// when the window shrinks.
+TEST_F(TerminalFrontendTest, TheCellSizeFromTheTextAreaOutlastsAResize) {
+  Resize(120, 40);
+  Start("\x1b[4;760;1080t\x1b[?63;1;2;4;6c");
+  ShowGraphics();
+  frontend_->PollKey(*machine_);
+  std::size_t before = Output().size();
+  Resize(100, 35);
+  WakeFromSignal();
+  frontend_->PollKey(*machine_);
+  frontend_->PollKey(*machine_);
+  // 861x645 in the 900x646 pixels above the last row, 19 pixels in: the
+  // image starts at column 2 with a margin of 1 pixel.
+  EXPECT_NE(Output().find("\x1bP9;0q\"1;1;862;645", before), std::string::npos);
 }
 
 TEST_F(TerminalFrontendTest, AwaitKeyEndsTheRunWhenTheTerminalHasGone) {

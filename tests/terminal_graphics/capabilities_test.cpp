@@ -42,7 +42,7 @@ const TerminalReplies kReplies[] = {
 
 TEST(Capabilities, ReadsWhatEachTerminalAnswers) {
   for (const TerminalReplies& t : kReplies) {
-    TerminalAbilities abilities = ReadAbilities(Answer(t.replies));
+    TerminalAbilities abilities = ReadAbilities(Answer(t.replies), 100, 35);
     EXPECT_EQ(abilities.sixel, t.sixel) << t.terminal;
     EXPECT_EQ(abilities.kitty, t.kitty) << t.terminal;
     EXPECT_EQ(abilities.cellWidth, t.cellWidth) << t.terminal;
@@ -62,8 +62,8 @@ TEST(Capabilities, AsksForGraphicsAndTheCellSizeButSendsNoApcInsideTmux) {
 
 TEST(Capabilities, CellSizeFromTheBestSource) {
   TerminalAbilities none;
-  TerminalAbilities cell = ReadAbilities(Answer("\x1b[6;19;9t\x1b[4;665;900t\x1b[?1c"));
-  TerminalAbilities area = ReadAbilities(Answer("\x1b[4;665;900t\x1b[?1c"));
+  TerminalAbilities cell = ReadAbilities(Answer("\x1b[6;19;9t\x1b[4;665;900t\x1b[?1c"), 100, 35);
+  TerminalAbilities area = ReadAbilities(Answer("\x1b[4;665;900t\x1b[?1c"), 100, 35);
   struct Case {
     const TerminalAbilities& abilities;
     int windowWidth, windowHeight;

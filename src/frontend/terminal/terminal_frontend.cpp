@@ -32,7 +32,7 @@ bool TerminalFrontend::Start(std::string& error) {
   MeasureTerminal();
   answers_ = AskTerminal(decoder_, StartupQuestions(std::getenv("TMUX") != nullptr));
   if (answers_.kittyKeyboard) PushKittyKeyboard();
-  abilities_ = graphics::ReadAbilities(answers_);
+  abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows);
   ConfigureGraphics();
   return true;
 }

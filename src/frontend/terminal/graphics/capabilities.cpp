@@ -10,7 +10,12 @@ constexpr CellSize kGuessedCell = {9, 18};
 
 uint16_t Pixels(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
-void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities) {
+struct TextArea {
+  uint16_t width = 0;
+  uint16_t height = 0;
+};
+
+void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextArea& area) {
   if (reply.kind == TerminalReply::Kind::kApc) {
     // "Gi=31;OK" answers our kitty graphics query; an error text says no.
     if (reply.text == "Gi=31;OK") abilities.kitty = true;
@@ -26,20 +31,25 @@ void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities) {
     abilities.cellHeight = Pixels(height);
     abilities.cellWidth = Pixels(width);
   } else if (reply.parameters[0] == 4) {
-    abilities.areaHeight = Pixels(height);
-    abilities.areaWidth = Pixels(width);
+    area = {Pixels(width), Pixels(height)};
   }
 }
 
 }  // namespace
 
-TerminalAbilities ReadAbilities(const TerminalAnswers& answers) {
+TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows) {
   TerminalAbilities abilities;
   const std::vector<int>& attributes = answers.deviceAttributes;
   // The first is the device class; the features follow it.
   abilities.sixel = attributes.size() > 1 &&
                     std::find(attributes.begin() + 1, attributes.end(), 4) != attributes.end();
-  for (const TerminalReply& reply : answers.replies) ReadReply(reply, abilities);
+  TextArea area;
+  for (const TerminalReply& reply : answers.replies) ReadReply(reply, abilities, area);
+  if (abilities.cellWidth == 0 && columns > 0 && rows > 0 && area.width >= columns &&
+      area.height >= rows) {
+    abilities.cellWidth = Pixels(area.width / columns);
+    abilities.cellHeight = Pixels(area.height / rows);
+  }
   return abilities;
 }
 
@@ -50,8 +60,6 @@ CellSize WorkOutCellSize(const TerminalAbilities& abilities, int columns, int ro
     return {Pixels(windowPixelWidth / columns), Pixels(windowPixelHeight / rows)};
   if (abilities.cellWidth != 0 && abilities.cellHeight != 0)
     return {abilities.cellWidth, abilities.cellHeight};
-  if (abilities.areaWidth >= columns && abilities.areaHeight >= rows)
-    return {Pixels(abilities.areaWidth / columns), Pixels(abilities.areaHeight / rows)};
   return kGuessedCell;
 }
 

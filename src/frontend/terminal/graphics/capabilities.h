@@ -16,19 +16,17 @@ enum class GraphicsProtocol : uint8_t { kSymbols, kSixel, kKitty };
 struct TerminalAbilities {
   bool sixel = false;  // DA1 lists 4
   bool kitty = false;  // the kitty graphics query was answered OK
-  // The cell size in pixels (CSI 16 t), 0 while unknown.
+  // The cell size in pixels, 0 while unknown: CSI 16 t, or else the text
+  // area of CSI 14 t by the `columns` and `rows` the terminal had when asked
+  // (the area grows with the window, the cell does not).
   uint16_t cellWidth = 0;
   uint16_t cellHeight = 0;
-  // The text area in pixels (CSI 14 t), 0 while unknown.
-  uint16_t areaWidth = 0;
-  uint16_t areaHeight = 0;
 };
 
-TerminalAbilities ReadAbilities(const TerminalAnswers& answers);
+TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows);
 
 // The cell size: the window size in pixels (TIOCGWINSZ, 0 when the terminal
-// gives none) first, then CSI 16 t, then CSI 14 t by the cell count, then a
-// guess of 9x18.
+// gives none) first, then the terminal's answers, then a guess of 9x18.
 struct CellSize {
   uint16_t width;
   uint16_t height;
