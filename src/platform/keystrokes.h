@@ -43,6 +43,31 @@ inline constexpr uint8_t kLetterScanCodes[26] = {
 inline constexpr uint8_t kDigitScanCodes[10] = {0x0B, 0x02, 0x03, 0x04, 0x05,
                                                 0x06, 0x07, 0x08, 0x09, 0x0A};
 
+// A key and a character it types.
+struct CharacterKey {
+  char character;
+  uint8_t scan;
+};
+// The keys of the space and the punctuation characters, shifted and not.
+inline constexpr CharacterKey kSymbolKeys[] = {
+    {' ', 0x39},  {'`', 0x29}, {'~', 0x29}, {'!', 0x02}, {'@', 0x03},  {'#', 0x04}, {'$', 0x05},
+    {'%', 0x06},  {'^', 0x07}, {'&', 0x08}, {'*', 0x09}, {'(', 0x0A},  {')', 0x0B}, {'-', 0x0C},
+    {'_', 0x0C},  {'=', 0x0D}, {'+', 0x0D}, {'[', 0x1A}, {'{', 0x1A},  {']', 0x1B}, {'}', 0x1B},
+    {'\\', 0x2B}, {'|', 0x2B}, {';', 0x27}, {':', 0x27}, {'\'', 0x28}, {'"', 0x28}, {',', 0x33},
+    {'<', 0x33},  {'.', 0x34}, {'>', 0x34}, {'/', 0x35}, {'?', 0x35},
+};
+
+// The scan code of the key that types a printable character, shifted or
+// not; 0 for any other character.
+constexpr uint8_t CharacterScanCode(char c) {
+  if (c >= 'a' && c <= 'z') return kLetterScanCodes[c - 'a'];
+  if (c >= 'A' && c <= 'Z') return kLetterScanCodes[c - 'A'];
+  if (c >= '0' && c <= '9') return kDigitScanCodes[c - '0'];
+  for (CharacterKey key : kSymbolKeys)
+    if (key.character == c) return key.scan;
+  return 0;
+}
+
 // Letters: 'a'..'z' or 'A'..'Z' (the character as typed), Ctrl- and Alt-.
 constexpr uint16_t Letter(char c) {
   char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;

@@ -1,7 +1,5 @@
 #include "frontend/scripted/scripted_frontend.h"
 
-#include <array>
-
 #include "platform/keystrokes.h"
 #include "platform/machine/machine.h"
 
@@ -14,28 +12,15 @@ constexpr uint64_t kFrameMilliseconds = 20;
 // A program that polls this often with no key left to type would wait forever.
 constexpr uint64_t kIdlePollLimit = 1'000'000;
 
-// The keys of the punctuation characters on the PC's US keyboard.
-struct CharacterKey {
-  char character;
-  uint8_t scan;
-};
-constexpr std::array<CharacterKey, 37> kCharacterKeys = {{
-    {' ', 0x39}, {'\r', 0x1C}, {'\x1b', 0x01}, {'\b', 0x0E}, {'\t', 0x0F}, {'-', 0x0C},
-    {'_', 0x0C}, {'=', 0x0D},  {'+', 0x0D},    {'[', 0x1A},  {'{', 0x1A},  {']', 0x1B},
-    {'}', 0x1B}, {';', 0x27},  {':', 0x27},    {'\'', 0x28}, {'"', 0x28},  {'`', 0x29},
-    {'~', 0x29}, {'\\', 0x2B}, {'|', 0x2B},    {',', 0x33},  {'<', 0x33},  {'.', 0x34},
-    {'>', 0x34}, {'/', 0x35},  {'?', 0x35},    {'!', 0x02},  {'@', 0x03},  {'#', 0x04},
-    {'$', 0x05}, {'%', 0x06},  {'^', 0x07},    {'&', 0x08},  {'*', 0x09},  {'(', 0x0A},
-    {')', 0x0B},
-}};
+// The keys of the control characters a script types.
+constexpr keystroke::CharacterKey kControlKeys[] = {
+    {'\r', 0x1C}, {'\x1b', 0x01}, {'\b', 0x0E}, {'\t', 0x0F}};
 
 uint16_t KeystrokeOf(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return keystroke::Letter(c);
-  if (c >= '0' && c <= '9')
-    return keystroke::Make(keystroke::kDigitScanCodes[c - '0'], static_cast<uint8_t>(c));
-  for (const CharacterKey& key : kCharacterKeys)
-    if (key.character == c) return keystroke::Make(key.scan, static_cast<uint8_t>(c));
-  return keystroke::Make(0, static_cast<uint8_t>(c));  // typed with Alt and the keypad
+  uint8_t scan = keystroke::CharacterScanCode(c);  // 0: typed with Alt and the keypad
+  for (keystroke::CharacterKey key : kControlKeys)
+    if (key.character == c) scan = key.scan;
+  return keystroke::Make(scan, static_cast<uint8_t>(c));
 }
 
 }  // namespace

@@ -15,36 +15,16 @@ constexpr uint16_t kShiftTab = 0x0F00;
 constexpr uint16_t kCtrlBackspace = 0x0E7F;
 constexpr uint16_t kCtrlAt = 0x0300;  // Ctrl-2: character 00h
 
-struct SymbolKey {
-  char character;
-  uint8_t scan;
-};
-
-// The keys of a US PC keyboard that are neither letters nor digits, shifted and not.
-constexpr SymbolKey kSymbolKeys[] = {
-    {' ', 0x39},  {'`', 0x29}, {'~', 0x29}, {'!', 0x02}, {'@', 0x03},  {'#', 0x04}, {'$', 0x05},
-    {'%', 0x06},  {'^', 0x07}, {'&', 0x08}, {'*', 0x09}, {'(', 0x0A},  {')', 0x0B}, {'-', 0x0C},
-    {'_', 0x0C},  {'=', 0x0D}, {'+', 0x0D}, {'[', 0x1A}, {'{', 0x1A},  {']', 0x1B}, {'}', 0x1B},
-    {'\\', 0x2B}, {'|', 0x2B}, {';', 0x27}, {':', 0x27}, {'\'', 0x28}, {'"', 0x28}, {',', 0x33},
-    {'<', 0x33},  {'.', 0x34}, {'>', 0x34}, {'/', 0x35}, {'?', 0x35},
-};
-
 // Control characters that are not Ctrl-letters, with the key that types them.
-constexpr SymbolKey kControlSymbols[] = {
+constexpr keystroke::CharacterKey kControlSymbols[] = {
     {'\x00', 0x03}, {'\x1C', 0x2B}, {'\x1D', 0x1B}, {'\x1E', 0x07}, {'\x1F', 0x0C},
 };
 
 constexpr std::array<uint16_t, 128> kAsciiKeys = [] {
   std::array<uint16_t, 128> keys{};
-  for (int i = 0; i < 26; ++i) {
-    keys['a' + i] = keystroke::Letter(static_cast<char>('a' + i));
-    keys['A' + i] = keystroke::Letter(static_cast<char>('A' + i));
-    keys[1 + i] = keystroke::Ctrl(static_cast<char>('A' + i));
-  }
-  for (int i = 0; i < 10; ++i) keys['0' + i] = Make(keystroke::kDigitScanCodes[i], '0' + i);
-  for (SymbolKey key : kSymbolKeys)
-    keys[static_cast<uint8_t>(key.character)] = Make(key.scan, key.character);
-  for (SymbolKey key : kControlSymbols)
+  for (char c = ' '; c < 0x7F; ++c) keys[c] = Make(keystroke::CharacterScanCode(c), c);
+  for (int i = 0; i < 26; ++i) keys[1 + i] = keystroke::Ctrl(static_cast<char>('A' + i));
+  for (keystroke::CharacterKey key : kControlSymbols)
     keys[static_cast<uint8_t>(key.character)] = Make(key.scan, key.character);
   keys[0x08] = keystroke::kBackspace;
   keys[0x09] = keystroke::kTab;
