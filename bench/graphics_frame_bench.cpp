@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
       {"kitty, 100x35 cells of 9x19", GraphicsProtocol::kKitty, {100, 35, 9, 19}},
       {"symbols, 80x25 cells", GraphicsProtocol::kSymbols, {80, 25, 9, 18}},
   };
-  constexpr double kFrameMilliseconds = 20;
   std::printf("%s: one frame of the page, against a frame of the monitor (20 ms)\n",
               path.filename().c_str());
   for (const Way& way : ways) {
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
     }
     double each = spent.count() / frames;
     std::printf("  %-30s %7.2f ms a frame (%5.1f%% of a frame), %7zu bytes\n", way.name, each,
-                100 * each / kFrameMilliseconds, out.size());
+                100 * each / pc::kRefreshMilliseconds, out.size());
   }
   return 0;
 }

@@ -8,6 +8,9 @@
 
 namespace pc {
 
+// The monitor refreshes 50 times a second.
+inline constexpr uint64_t kRefreshMilliseconds = 20;
+
 struct TextCell {
   uint8_t character;  // code page 437
   uint8_t attribute;  // the PC attribute byte
@@ -42,7 +45,7 @@ struct GraphicsPicture {
 };
 
 enum class PictureKind : uint8_t {
-  kDark,      // video off
+  kDark,  // video off
   kText,
   kGraphics,
 };

@@ -7,8 +7,6 @@ namespace pc {
 
 namespace {
 
-// A frame of the monitor at 50 Hz: a poll that finds a new picture waits for it.
-constexpr uint64_t kFrameMilliseconds = 20;
 // A program that polls this often with no key left to type would wait forever.
 constexpr uint64_t kIdlePollLimit = 1'000'000;
 
@@ -71,7 +69,8 @@ void ScriptedFrontend::AwaitKey(Machine& machine) {
 
 void ScriptedFrontend::PollKey(Machine& machine) {
   ++polls_;
-  if (Present(machine)) milliseconds_ += kFrameMilliseconds;
+  // A poll that finds a new picture waits a frame for it.
+  if (Present(machine)) milliseconds_ += kRefreshMilliseconds;
   if (script_.empty()) {
     if (++idlePolls_ >= kIdlePollLimit)
       throw RunAborted("the program polled the keyboard a million times with no key left");

@@ -3,11 +3,11 @@
 namespace pc::graphics {
 
 int FramePacer::MillisecondsToRefresh(uint64_t now) {
-  if (nextRefresh_ + kFrameMilliseconds < now || nextRefresh_ > now + kFrameMilliseconds)
-    nextRefresh_ = now + kFrameMilliseconds;
+  if (nextRefresh_ + kRefreshMilliseconds < now || nextRefresh_ > now + kRefreshMilliseconds)
+    nextRefresh_ = now + kRefreshMilliseconds;
   return nextRefresh_ > now ? static_cast<int>(nextRefresh_ - now) : 0;
 }
 
-void FramePacer::Refreshed() { nextRefresh_ += kFrameMilliseconds; }
+void FramePacer::Refreshed() { nextRefresh_ += kRefreshMilliseconds; }
 
 }  // namespace pc::graphics

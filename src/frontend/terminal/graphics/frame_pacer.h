@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
+#include "platform/monitor.h"
+
 namespace pc::graphics {
 
 class FramePacer {
  public:
-  static constexpr uint64_t kFrameMilliseconds = 20;
-
   // Milliseconds from now to the next refresh, 0 when it is due. A grid left
   // more than a frame behind (the program was busy) starts again from now
   // rather than catching up in a burst.
