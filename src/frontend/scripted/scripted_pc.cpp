@@ -1,5 +1,6 @@
 #include "frontend/scripted/scripted_pc.h"
 
+#include "platform/machine/hercules_card.h"
 #include "platform/machine/memory_space.h"
 #include "platform/text_console.h"
 
@@ -12,7 +13,10 @@ MachineSetup WithFrontend(MachineSetup setup, Frontend& frontend) {
   return setup;
 }
 
-constexpr uint16_t kMonochromeScreen = 0xB000;
+// The text screen's offset of a cell: a character and its attribute byte.
+uint16_t CellOffset(int column, int row) {
+  return static_cast<uint16_t>(((row - 1) * TextPicture::kMaxColumns + column - 1) * 2);
+}
 
 }  // namespace
 
@@ -24,18 +28,16 @@ ScriptedPc::ScriptedPc(MachineSetup setup)
 int ScriptedPc::Run(void (*program)()) { return RunProgram(machine_, program); }
 
 uint8_t ScriptedPc::CharacterAt(int column, int row) const {
-  return machine_.memory().Byte(kMonochromeScreen,
-                                static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2));
+  return machine_.memory().Byte(HerculesCard::kSegment, CellOffset(column, row));
 }
 
 uint8_t ScriptedPc::AttributeAt(int column, int row) const {
-  return machine_.memory().Byte(kMonochromeScreen,
-                                static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2 + 1));
+  return machine_.memory().Byte(HerculesCard::kSegment, CellOffset(column, row) + 1);
 }
 
 std::string ScriptedPc::TextRow(int row) const {
-  std::string text(80, ' ');
-  for (int column = 1; column <= 80; ++column)
+  std::string text(TextPicture::kMaxColumns, ' ');
+  for (int column = 1; column <= TextPicture::kMaxColumns; ++column)
     text[column - 1] = static_cast<char>(CharacterAt(column, row));
   return text;
 }
