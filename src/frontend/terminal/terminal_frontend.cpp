@@ -96,7 +96,6 @@ bool TerminalFrontend::Present(Machine& machine) {
       shownGraphics_ = picture_.graphics;
       graphicsKnown_ = true;
     }
-    text_.Forget();
   } else {
     // Video off: a dark screen.
     if (!shownKnown_ || shownKind_ != picture_.kind) out_ += kBlankScreen;

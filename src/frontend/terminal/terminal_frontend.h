@@ -43,9 +43,7 @@ class TerminalFrontend : public Frontend {
   // Gives the terminal back as it was.
   void Stop();
 
-  const TerminalOptions& options() const { return options_; }
   const TerminalAnswers& answers() const { return answers_; }
-  graphics::GraphicsProtocol graphicsProtocol() const { return graphics_.protocol(); }
 
   void AwaitKey(Machine& machine) override;  // throws RunAborted when the terminal has gone
   void PollKey(Machine& machine) override;   // throws RunAborted as AwaitKey

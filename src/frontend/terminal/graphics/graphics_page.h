@@ -26,8 +26,6 @@ class GraphicsPage {
   static constexpr uint8_t kSixelLevels = 4;
 
   void Configure(GraphicsProtocol protocol, const TerminalGeometry& terminal);
-  GraphicsProtocol protocol() const { return protocol_; }
-  const TerminalGeometry& terminal() const { return terminal_; }
 
   // Appends what shows the picture. The first frame after the text screen
   // clears the terminal and hides its cursor.
