@@ -190,11 +190,13 @@ TEST_F(TerminalFrontendTest, KeysTypedDuringStartUpAreKept) {
 
 TEST_F(TerminalFrontendTest, AwaitKeyWaitsForAKeyAndALoneEscIsTheEscKey) {
   Start(kTmuxAnswers);
+  // Timed from before the typist starts its 100 ms: a head start of the
+  // typist must not make the wait look shorter than it is.
+  Clock::time_point start = Clock::now();
   std::thread typist([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Type("\x1b");
   });
-  Clock::time_point start = Clock::now();
   frontend_->AwaitKey(*machine_);
   auto waited = Clock::now() - start;
   typist.join();
