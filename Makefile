@@ -1,17 +1,25 @@
-# make run    installs what is missing, builds and starts the viewer in samples/
-# make test   installs what is missing, builds and runs every test
-# make build  only builds, into build/
+# make run    installs what the viewer needs, builds it and starts it in samples/
+# make test   installs what the tests need, builds everything and runs every test
+# make build  only builds the viewer and vedigra-render, into build/
 # make bench  installs what is missing, builds and runs the load-path benchmark
+# make fuzz   runs the decoder's fuzzer for FUZZ_SECONDS (60)
+# make fresh  the fresh-machine test: ./run and ./test on a bare Debian 12 root
 
 BUILD     ?= build
 FUZZBUILD ?= build/fuzz
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: build run test bench fuzz deps-build deps-test deps-bench
+.PHONY: build build-tests run test bench fuzz fresh deps-build deps-test deps-bench
 
+# The tests are configured only when a target asks for them; a build folder
+# that has them keeps them.
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-tests:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps-build:
@@ -26,7 +34,7 @@ deps-bench:
 run: deps-build build
 	cd samples && $(abspath $(BUILD))/vedigra
 
-test: deps-test build
+test: deps-test build-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
 
@@ -39,3 +47,6 @@ bench: deps-bench build
 	$(BUILD)/bench/vedigra-bench --corpus samples --corpus tests/fixtures \
 	  --corpus /usr/share/apache2/icons --corpus /usr/share/nagios/htdocs/images \
 	  --corpus /usr/share/doc/sqlite3
+
+fresh:
+	scripts/fresh-machine-test.sh

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, when any is missing.
-# Usage: scripts/install-deps.sh [build|test|bench]   (each includes the ones before it)
+# Installs the Debian packages a make target needs, when any of them is missing.
+# Usage: scripts/install-deps.sh build|test|bench|fresh
+#   build  what the viewer needs to be built and run (./run, make run, make build)
+#   test   that, and what every test needs (./test, make test)
+#   bench  that, and the benchmark's corpus (make bench)
+#   fresh  what the fresh-machine test needs on the host (scripts/fresh-machine-test.sh)
+# As root it installs with apt-get; as a user who may use sudo it asks sudo once;
+# anyone else is told which packages to install, and nothing is asked.
 set -euo pipefail
 level=${1:-build}
 
-build_packages=(g++ cmake make pkg-config libgtest-dev googletest)
-test_packages=(clang libclang-rt-dev libgif-dev libstb-dev libpng-dev tmux xvfb xterm imagemagick
-               x11-utils xdotool fonts-dejavu-core apache2-data nagios-images wv)
+build_packages=(g++ cmake make)
+test_packages=(
+  pkg-config libgtest-dev libgmock-dev         # the unit tests
+  libgif-dev libpng-dev libstb-dev             # the differential tests, the PNG check, the bench peers
+  clang libclang-rt-dev                        # the fuzzer and the sanitizers
+  tmux python3 xvfb xterm imagemagick x11-utils xdotool fonts-dejavu-core   # end to end
+  apache2-data nagios-images wv                # GIFs of other packages, for the differential test
+  groff-base man-db dpkg-dev fakeroot          # the manual pages and the Debian package
+)
 bench_packages=(sqlite3-doc)
+fresh_packages=(debootstrap zstd tmux git)
 
-wanted=("${build_packages[@]}")
 case "$level" in
-  build) ;;
-  test) wanted+=("${test_packages[@]}") ;;
-  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  build) wanted=("${build_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  fresh) wanted=("${fresh_packages[@]}") ;;
+  *) echo "usage: $0 build|test|bench|fresh" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -24,12 +37,36 @@ for package in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
+refuse() {
+  {
+    echo "Vedigra needs these Debian packages, which are not installed:"
+    echo "    ${missing[*]}"
+    echo "$1 Install them as root, then run this command again:"
+    echo "    apt-get update && apt-get install ${missing[*]}"
+  } >&2
+  exit 1
+}
+
+# Only a user sudo lets in is asked for a password, and only once: sudo -v
+# keeps the answer for the two calls below.
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  sudo=sudo
+  command -v sudo >/dev/null || refuse "You are not root, and sudo is not installed."
+  if ! sudo -n true 2>/dev/null; then
+    id -nG | tr ' ' '\n' | grep -qx -e sudo -e admin -e wheel \
+      || refuse "You are not root, and not in the sudo group."
+    echo "Installing ${missing[*]} needs root: sudo asks for your password." >&2
+    sudo -v || refuse "sudo did not give root."
+  fi
+  sudo=(sudo)
 fi
-echo "installing: ${missing[*]}"
+
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq || true
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A failed update leaves the old lists, which may still hold every package:
+# the install below says whether they did.
+"${sudo[@]}" apt-get update -qq || echo "apt-get update failed; installing from the lists there are" >&2
+if ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "apt-get could not install: ${missing[*]} (its messages are above)" >&2
+  exit 1
+fi
