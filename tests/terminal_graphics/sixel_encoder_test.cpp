@@ -42,16 +42,21 @@ TEST(SixelEncoder, TheLevelsAreGreysFromBlackToWhite) {
   EXPECT_EQ(image.palette[7], 100);
 }
 
-TEST(SixelEncoder, LevelZeroIsTheBackground) {
-  std::vector<uint8_t> levels(50 * 12, 0);
-  levels[7 * 50 + 3] = 2;
-  SixelEncoder encoder;
-  std::string out;
-  encoder.Encode(levels.data(), 50, 12, 4, out);
-  EXPECT_EQ(out.substr(0, 6), "\x1bP9;0q") << "P2 = 0: the terminal paints the background";
-  EXPECT_EQ(out.find("#0!"), std::string::npos) << "no pass for level 0";
-  DecodedSixel image = DecodeSixel(out);
-  for (std::size_t i = 0; i < levels.size(); ++i) ASSERT_EQ(image.pixels[i], levels[i]) << i;
+// A terminal that leaves unpainted pixels transparent over its own (white)
+// background must still show level 0 as black: every pixel of every band is
+// painted, the last band's short one included, and nothing below it.
+TEST(SixelEncoder, PaintsLevelZeroToo) {
+  for (uint32_t height : {12u, 13u, 17u}) {
+    std::vector<uint8_t> levels(50 * height, 0);
+    levels[7 * 50 + 3] = 2;
+    levels[(height - 1) * 50 + 49] = 3;
+    SixelEncoder encoder;
+    std::string out;
+    encoder.Encode(levels.data(), 50, height, 4, out);
+    DecodedSixel image = DecodeSixel(out, testing::UnpaintedPixels::kTransparent);
+    ASSERT_EQ(image.height, height);  // and the decoder sees no sixel below the last row
+    for (std::size_t i = 0; i < levels.size(); ++i) ASSERT_EQ(image.pixels[i], levels[i]) << i;
+  }
 }
 
 TEST(SixelEncoder, RunsAreRepeated) {

@@ -36,7 +36,7 @@ uint32_t ReadNumber(const std::string& s, std::size_t& i) {
 
 }  // namespace
 
-DecodedSixel DecodeSixel(const std::string& s) {
+DecodedSixel DecodeSixel(const std::string& s, UnpaintedPixels unpainted) {
   DecodedSixel image;
   EXPECT_EQ(s.substr(0, 2), "\x1bP");
   EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
@@ -44,7 +44,7 @@ DecodedSixel DecodeSixel(const std::string& s) {
   ReadNumber(s, i);
   ++i;
   // P2 = 0 or 2: the whole image starts as register 0; 1: unpainted.
-  int background = ReadNumber(s, i) == 1 ? -1 : 0;
+  int background = ReadNumber(s, i) == 1 || unpainted == UnpaintedPixels::kTransparent ? -1 : 0;
   i = s.find('q') + 1;
   EXPECT_EQ(s[i], '"');
   ++i;

@@ -18,12 +18,16 @@ bool IsLit(const GraphicsPicture& picture, uint32_t x, uint32_t y);
 void FillChecker(GraphicsPicture& picture);
 
 // A sixel image read back as a terminal would: register numbers per pixel
-// (-1 where nothing was painted), and the palette's percentages.
+// (-1 where nothing was painted), and the palette's percentages. Terminals
+// differ in what they do with unpainted pixels: some fill the raster area
+// with register 0 unless P2 is 1, others leave them all transparent.
+enum class UnpaintedPixels { kFilledAsP2Says, kTransparent };
 struct DecodedSixel {
   uint32_t width = 0, height = 0;
   std::vector<int> pixels;
   std::vector<int> palette = std::vector<int>(256, -1);
 };
-DecodedSixel DecodeSixel(const std::string& sixel);
+DecodedSixel DecodeSixel(const std::string& sixel,
+                         UnpaintedPixels unpainted = UnpaintedPixels::kFilledAsP2Says);
 
 }  // namespace pc::graphics::testing

@@ -29,9 +29,11 @@ void SixelEncoder::EmitRun(char sixel, uint32_t count, std::string& out) {
 void SixelEncoder::Encode(const uint8_t* levels, uint32_t width, uint32_t height,
                           uint8_t levelCount, std::string& out) {
   if (levelCount < 2) levelCount = 2;
-  // P1 = 9 and the raster attributes: square pixels. P2 = 0: the terminal
-  // paints the whole image in the background, register 0 (black), first; so
-  // level 0 needs no pass, and the frame still covers the one before.
+  // P1 = 9 and the raster attributes: square pixels. P2 = 0 asks the
+  // terminal to paint the image in register 0 (black) first, but not every
+  // terminal does: some leave unpainted pixels transparent over the cell
+  // background. So each band begins with a pass of level 0 over the whole
+  // width, and the frame covers the one before wherever it is shown.
   out += "\x1bP9;0q\"1;1;";
   AppendNumber(width, out);
   out += ';';
@@ -62,17 +64,18 @@ void SixelEncoder::Encode(const uint8_t* levels, uint32_t width, uint32_t height
       }
     }
     if (top != 0) out += '-';
-    bool first = true;
-    std::fill(bandBits_.data(), bandBits_.data() + width, 0);  // level 0: the background
+    // Level 0 under the whole band, in the band's own rows only: a sixel
+    // reaching below the last row would make the image taller.
+    out += "#0";
+    EmitRun(static_cast<char>(0x3F + (1u << bandRows) - 1), width, out);
+    std::fill(bandBits_.data(), bandBits_.data() + width, 0);
     for (uint32_t level = 1; level < levelCount; ++level) {
       if (!used[level]) continue;
       uint8_t* bits = bandBits_.data() + std::size_t{level} * width;
       // Columns after the last painted one need no sixels: the pass ends there.
       uint32_t end = width;
       while (end > 0 && bits[end - 1] == 0) --end;
-      if (!first) out += '$';
-      first = false;
-      out += '#';
+      out += "$#";
       AppendNumber(level, out);
       uint32_t x = 0;
       while (x < end) {

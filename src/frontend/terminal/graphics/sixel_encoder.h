@@ -1,9 +1,9 @@
 #pragma once
 
 // Sixel images of grey levels: a DCS with a grey palette, six pixel rows a
-// band, each level of a band painted in one run-length coded pass. Level 0
-// is the image's background, which the terminal paints over the whole image
-// first, so a frame covers the one before.
+// band, each level of a band painted in one run-length coded pass. Every
+// pixel is painted, level 0 too, so a frame covers the one before whether or
+// not the terminal fills the image's background itself.
 
 #include <cstdint>
 #include <string>

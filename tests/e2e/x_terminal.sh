@@ -1,0 +1,148 @@
+# The graphics page in a real terminal on a virtual X display of the
+# script's own: the common part of graphics_xterm.sh, graphics_mlterm.sh and
+# graphics_kitty.sh. A sample is opened, confirmed and shown; the
+# screenshot's 4:3 box must look like the screen that vedigra-render
+# computes for the same file; Down scrolls to the image's end; Esc brings
+# back the list as it was.
+#
+# Sourced with the vedigra binary, vedigra-render and the samples folder as
+# $1 $2 $3, after the script has set:
+#   WINDOW      the terminal's text area in the screenshot, WxH from (0, 0)
+#   BOX         where the page must stand in it, WxH+X+Y
+#   LEFT        how many columns left of the box show the terminal's own
+#               (white) background
+#   LIST_SLACK  how many pixels of the list may differ after Esc
+#   TOOLS       the terminal's programs, checked before anything starts
+# and defined launch_terminal COMMAND, which starts the terminal in the
+# background on $DISPLAY running `sh -c COMMAND` and sets TERMINAL_PID.
+set -u
+VEDIGRA=$(realpath "${1:?usage: $0 vedigra vedigra-render samples}")
+RENDER=$(realpath "$2")
+SAMPLES=$(realpath "$3")
+
+for tool in Xvfb xdotool xdpyinfo import convert compare $TOOLS; do
+  command -v $tool >/dev/null ||
+    { echo "FAIL: $tool is not installed (scripts/install-deps.sh test)" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/vedigra-x.XXXXXX")
+XVFB_PID=
+TERMINAL_PID=
+cleanup() {
+  [ -n "$TERMINAL_PID" ] && kill "$TERMINAL_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${KEEP_SHOTS:-}" ]; then mkdir -p "$KEEP_SHOTS" && cp "$WORK"/*.png "$KEEP_SHOTS"/ 2>/dev/null; fi
+  exit 1
+}
+
+# Terminals that keep files in the home folder keep them in the test's own.
+export HOME=$WORK/home
+mkdir -p "$HOME"
+
+# Xvfb picks a display number that no one uses, so that tests run side by side.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for i in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=:$(cat "$WORK/display")
+for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+shot() { import -window root -crop "$WINDOW+0+0" +repage "$WORK/$1.png"; }
+# grey NAME: the box of a screenshot as 120x90 area-averaged greys.
+grey() { convert "$WORK/$1.png" -crop $BOX +repage -colorspace Gray -filter box -resize '120x90!' "$WORK/$1-grey.png"; }
+# distance A B: the root mean square difference of two greys images, 0 to 1.
+distance() { compare -metric RMSE "$WORK/$1" "$WORK/$2" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'; }
+differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
+
+# wait_until NAME CHECK...: screenshots until CHECK passes, 10 s at most.
+wait_until() {
+  local name=$1
+  shift
+  local i
+  for i in $(seq 50); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+check_graphics_page() {
+  cd "$SAMPLES"
+  launch_terminal "'$VEDIGRA'; echo \$? > '$WORK/rc'"
+
+  # The main screen: its title in the list screen's text. The window is
+  # white until the program draws.
+  has_text() { [ "$(differing "$1" blank)" != 0 ]; }
+  convert -size "$WINDOW" xc:white "$WORK/blank.png"
+  wait_until list has_text list || fail "the main screen never came"
+  sleep 1
+  shot list
+
+  # What the first frame and the end of the scroll must show: vedigra-render's
+  # screen at the top, and its buffer's last 348 rows.
+  "$RENDER" --view "$SAMPLES/BIG.GIF" "$WORK/top.pbm" 2>/dev/null || fail "vedigra-render failed"
+  "$RENDER" "$SAMPLES/BIG.GIF" "$WORK/buffer.pbm" 2>/dev/null || fail "vedigra-render failed"
+  convert "$WORK/top.pbm" -filter box -resize '120x90!' "$WORK/top-expected.png"
+  convert "$WORK/buffer.pbm" -crop 720x348+0+252 +repage -filter box -resize '120x90!' \
+    "$WORK/bottom-expected.png"
+
+  # BIG.GIF is the first entry: Enter chooses it, Enter confirms the prompt.
+  xdotool key Return
+  sleep 0.5
+  xdotool key Return
+  looks_like() {
+    grey "$1"
+    below "$(distance "$1-grey.png" "$2-expected.png")" 0.1
+  }
+  wait_until top looks_like top top ||
+    fail "the first frame does not look like the image (distance $(distance top-grey.png top-expected.png))"
+  echo "first frame: distance $(distance top-grey.png top-expected.png) from the expected screen"
+
+  # Left of the box (and of any dark margin that the image begins with in
+  # its cell) the terminal keeps its own background.
+  local height=${BOX#*x}
+  height=${height%%+*}
+  [ "$(convert "$WORK/top.png" -crop "${LEFT}x$height+0+0" -format '%[fx:minima]' info:)" = 1 ] ||
+    fail "the box is not where it should be: left of it is not the terminal's background"
+
+  # Down scrolls 252 rows, one a frame: a moment later the picture has moved,
+  # and after some seconds it stands at the image's end.
+  xdotool key Down
+  sleep 1
+  shot moving
+  grey moving
+  below "$(distance moving-grey.png top-grey.png)" 0.04 && fail "one second after Down the picture has not moved"
+  echo "one second into the scroll: distance $(distance moving-grey.png top-grey.png) from the first frame"
+  stands_still() {
+    cp "$WORK/$1.png" "$WORK/$1-before.png" 2>/dev/null
+    sleep 0.3
+    shot "$1"
+    [ "$(differing "$1" "$1-before")" = 0 ]
+  }
+  wait_until bottom stands_still bottom || fail "the scroll never ended"
+  looks_like bottom bottom ||
+    fail "the scroll did not end at the image's last rows (distance $(distance bottom-grey.png bottom-expected.png))"
+  echo "end of scroll: distance $(distance bottom-grey.png bottom-expected.png) from the expected screen"
+
+  # Esc: the list again, pixel for pixel but for what the terminal's
+  # anti-aliasing makes of the order the cells were drawn in (a few pixels;
+  # a trace of the image would be thousands).
+  xdotool key Escape
+  same_as_list() { [ "$(differing "$1" list)" -le "$LIST_SLACK" ]; }
+  wait_until back same_as_list back || fail "after Esc the screen differs from the list in $(differing back list) pixels"
+  echo "after Esc: $(differing back list) pixels differ from the list before"
+
+  xdotool key Escape
+  for i in $(seq 50); do [ -s "$WORK/rc" ] && break; sleep 0.1; done
+  [ "$(cat "$WORK/rc" 2>/dev/null)" = 0 ] || fail "vedigra did not end with 0"
+  echo "PASS"
+}
