@@ -16,6 +16,7 @@ test_packages=(
   libgif-dev libpng-dev libstb-dev             # the differential tests, the PNG check, the bench peers
   clang libclang-rt-dev                        # the fuzzer and the sanitizers
   tmux python3 xvfb xterm imagemagick x11-utils xdotool fonts-dejavu-core   # end to end
+  mlterm kitty libgl1-mesa-dri                 # the sixel and kitty terminals (kitty on software OpenGL)
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
   groff-base man-db dpkg-dev fakeroot          # the manual pages and the Debian package
 )
