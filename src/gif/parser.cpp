@@ -82,7 +82,12 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
     SetLoadStatus(kLoadDeclined);
     return;
   }
-  if (ImageWidth > kMaxWidth || ImageHeight > kMaxHeight) {
+  // A file cut inside the descriptor or the local table has set LoadStatus,
+  // and the fields after the cut were read from the replayed buffer: the
+  // size test must not blame them, and nothing of the image is decoded. The
+  // view shows an empty image, a dark page, and the earlier status stands.
+  const bool descriptorRead = GetLoadStatus() == kLoadOk;
+  if (descriptorRead && (ImageWidth > kMaxWidth || ImageHeight > kMaxHeight)) {
     SetLoadStatus(kLoadTooLarge);
     return;
   }
@@ -90,7 +95,7 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
   if (Interlaced) flags |= kInterlaced;
   if (!autoZoomX) flags |= kNoZoomX;
   if (!autoZoomY) flags |= kNoZoomY;
-  RenderBegin(flags, ImageWidth, ImageHeight,
+  RenderBegin(flags, descriptorRead ? ImageWidth : 0, descriptorRead ? ImageHeight : 0,
               GreyLevels(LocalTableUsed ? kLocalHalf : kGlobalHalf));
   SetPixelSink(GetPixelSink());
   DecodeImage();

@@ -248,6 +248,38 @@ TEST(ParserTest, ADamagedImageShowsWhatWasDecodedBeforeTheDamage) {
   EXPECT_EQ(BandLevels(gif.GraphicsPages()[0], 2), (std::vector<int>{16, 0}));
 }
 
+// A file cut anywhere in an image descriptor or its local colour table: the
+// fields read after the cut come from the replayed buffer, so neither the
+// size test nor the decoder may act on them. The end of the file is what is
+// reported, and the view shows a dark page.
+TEST(ParserTest, AFileCutInsideADescriptorOrLocalTableReportsTheEndAndShowsADarkPage) {
+  GifWriter head;
+  head.Header().Screen(8, 8, kFourGreys);
+  const std::size_t separatorAt = head.bytes().size();
+  Image image = Bands({3, 3});
+  image.localTable = kFourGreys;
+  GifWriter whole;
+  whole.Header().Screen(8, 8, kFourGreys).WriteImage(image).Trailer();
+  const std::size_t codeSizeAt = separatorAt + 1 + 9 + 3 * kFourGreys.size();
+  ASSERT_EQ(whole.bytes()[codeSizeAt], 2);  // the layout the cuts below assume
+  // From just after the separator to just before the minimum code size:
+  // every byte of left, top, width, height, packed and each entry's red,
+  // green and blue.
+  for (std::size_t length = separatorAt + 1; length <= codeSizeAt; ++length) {
+    GifPc gif;
+    Bytes cut(whole.bytes().begin(), whole.bytes().begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_EQ(LoadFlat(gif, gif.Put("CUT.GIF", cut)), kLoadTruncated) << "cut at " << length;
+    EXPECT_EQ(HookCalls().size(), 1u) << "cut at " << length;
+    EXPECT_EQ(gif.ViewsRun(), 1) << "cut at " << length;
+    std::vector<pc::GraphicsPicture> pages = gif.GraphicsPages();
+    ASSERT_EQ(pages.size(), 1u) << "cut at " << length;
+    EXPECT_TRUE(std::all_of(pages[0].bits.begin(), pages[0].bits.end(),
+                            [](uint8_t b) { return b == 0; }))
+        << "cut at " << length;
+    EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0) << "cut at " << length;
+  }
+}
+
 struct GreyCase {
   int16_t brightness, contrast;
   std::vector<int> levels;
