@@ -39,9 +39,14 @@ Text<8> Literally(std::string_view text) {
   return shown;
 }
 
+// The name field shows the file's own name. BaseName takes a path of at most
+// 79 characters, and a file in a deep directory lies past that, so it is
+// given the path's last component.
 void ShowName(const Text<255>& path) {
+  const std::string_view whole = path;
+  const std::size_t directoryEnd = whole.find_last_of("\\:");
   Text<255> field = "\\W";
-  field += BaseName(path);
+  field += BaseName(directoryEnd == std::string_view::npos ? whole : whole.substr(directoryEnd + 1));
   WriteAt(15, 2, field);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -187,6 +189,33 @@ TEST_F(LoadTest, WithTheSoundOffAFailureIsReportedWithoutTheTone) {
   EXPECT_NE(FrameWith(8, 36, "Identificativo GIF non valido."), nullptr);
   EXPECT_TRUE(pc_.frontend().tones().empty());
   for (uint16_t delay : pc_.frontend().delays()) EXPECT_NE(delay, 400);
+}
+
+// The selector's path holds up to 79 characters and the entry's name comes
+// after it, so the chosen file's path can pass 79: the name field still
+// shows the file's own name, at the prompt and in a failure report.
+TEST_F(LoadTest, TheNameFieldShowsTheFilesNameWhateverThePathsLength) {
+  std::string directory = "C:\\";
+  std::filesystem::path host = directory_.path();
+  for (int level = 0; level < 8; ++level) {  // 75 characters, the file's name past 79
+    host /= "ABCDEFGH";
+    directory += "ABCDEFGH\\";
+  }
+  std::filesystem::create_directories(host);
+  std::ofstream(host / "PICTURE.GIF", std::ios::binary) << Gif();
+  std::ofstream(host / "NOTAGIF.GIF", std::ios::binary) << "not a picture";
+  ASSERT_EQ(directory.size(), 75u);
+
+  Load(directory + "PICTURE.GIF  ", {kEsc});
+  const pc::TextPicture* prompt = FrameWith(8, 36, "Premere <INVIO> o <ESC>.");
+  ASSERT_NE(prompt, nullptr) << "the file was opened";
+  EXPECT_EQ(Cells(*prompt, 2, 15, 23), "PICTURE  ");
+
+  Load(directory + "NOTAGIF.GIF  ", {kEsc, kEnter});
+  const pc::TextPicture* report = FrameWith(8, 36, "Identificativo GIF non valido.");
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(Cells(*report, 2, 15, 23), "NOTAGIF  ");
+  EXPECT_EQ(Cells(2, 15, 22), "-       ");
 }
 
 TEST_F(LoadTest, TheVersionLineIsNotCutAndABackslashInItIsShown) {
