@@ -2,6 +2,8 @@
 // FileHook on Enter on a file, and what the selector does after each.
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/machine/dos_kernel.h"
@@ -24,6 +26,7 @@ struct FileHookCall {
 std::vector<FileHookCall> fileHookCalls;
 uint8_t keyToLeave = 13;
 uint16_t openError = 0xFFFF;
+std::string bytesRead;
 
 class HooksTest : public SelectorTest {
  protected:
@@ -31,6 +34,7 @@ class HooksTest : public SelectorTest {
     fileHookCalls.clear();
     keyToLeave = 13;
     openError = 0xFFFF;
+    bytesRead.clear();
   }
 
   static void RecordingFileHook(const Text<255>& fullName, uint8_t& key) {
@@ -43,7 +47,13 @@ class HooksTest : public SelectorTest {
     std::string name(fullName.View());
     uint16_t handle = 0;
     openError = dos::Open(name.c_str(), dos::kReadOnlyAccess, handle);
-    if (openError == dos::kOk) dos::Close(handle);
+    if (openError == dos::kOk) {
+      uint8_t buffer[64];
+      uint16_t count = 0;
+      dos::Read(handle, buffer, sizeof buffer, count);
+      bytesRead.assign(buffer, buffer + count);
+      dos::Close(handle);
+    }
     key = 0;
   }
 };
@@ -120,6 +130,35 @@ TEST_F(HooksTest, AFileThatVanishedAfterTheListStillReachesFileHook) {
   EXPECT_EQ(openError, dos::kFileNotFound);
   EXPECT_EQ(Pc().machine().dos().OpenFileCount(), 0);
   EXPECT_EQ(Highlighted(), FileEntry("GONE.GIF"));
+}
+
+// The 8.3 alias on the screen is the file that opens: a name that appears in
+// the directory after the list was made takes a tail of its own, and a file
+// gone takes its alias with it.
+TEST_F(HooksTest, AnAliasKeepsNamingTheFileItWasListedFor) {
+  std::ofstream(tree.Path("b-long-name.gif")) << "name";
+  std::ofstream(tree.Path("b-long-other.gif")) << "other";
+  Start();
+  whenF2 = [this] { std::ofstream(tree.Path("b-long-aaa.gif")) << "aaa"; };
+  EXPECT_EQ(Select({kRight, kLook, kF2, kEnter, kEsc}, "", OpeningFileHook), "!");
+  EXPECT_THAT(looks, ElementsAre(FileEntry("B-LONG~2.GIF")));
+  ASSERT_EQ(fileHookCalls.size(), 1u);
+  EXPECT_EQ(fileHookCalls[0].name, "C:\\B-LONG~2.GIF");
+  EXPECT_EQ(openError, dos::kOk);
+  EXPECT_EQ(bytesRead, "other");
+  // The next list gives the newcomer the next free tail.
+  EXPECT_EQ(Select({kRight, kRight, kLook, kEsc}), "!");
+  EXPECT_EQ(looks.back(), FileEntry("B-LONG~3.GIF"));
+
+  // Gone, and another file in its place in the order: the alias names nothing.
+  whenF2 = [this] {
+    std::filesystem::remove(tree.Path("b-long-other.gif"));
+    std::ofstream(tree.Path("b-long-oa.gif")) << "oa";
+  };
+  EXPECT_EQ(Select({kRight, kF2, kEnter, kEsc}, "", OpeningFileHook), "!");
+  EXPECT_EQ(fileHookCalls.back().name, "C:\\B-LONG~2.GIF");
+  EXPECT_EQ(openError, dos::kFileNotFound);
+  EXPECT_EQ(Pc().machine().dos().OpenFileCount(), 0);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint8_t attributes, dos::Find
   HostDirectory directory;
   DirectoryNames names;
   if (uint16_t error = directory.Open(place.hostPath); error != dos::kOk) return error;
-  if (uint16_t error = directory.ReadNames(names); error != dos::kOk) return error;
+  if (uint16_t error = drives_.ReadNames(directory, names); error != dos::kOk) return error;
 
   Search search{nextSearchId_++, {}, 1};
   PaddedName wanted = PadName(namePattern);

@@ -115,10 +115,18 @@ bool FitsDosName(std::string_view hostName) {
 }
 
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) {
+  return DosNamesFor(hostNames, GivenNames());
+}
+
+std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames,
+                                     const GivenNames& given) {
   std::vector<std::string> names(hostNames.size());
   std::unordered_set<std::string> taken;
+  for (const auto& [host, dos] : given) taken.insert(dos);
+  for (std::size_t i = 0; i < hostNames.size(); ++i)
+    if (auto kept = given.find(hostNames[i]); kept != given.end()) names[i] = kept->second;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (!FitsDosName(hostNames[i])) continue;
+    if (!names[i].empty() || !FitsDosName(hostNames[i])) continue;
     std::string name = UpperCased(hostNames[i]);
     if (taken.insert(name).second) names[i] = std::move(name);
   }

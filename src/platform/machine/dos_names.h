@@ -12,10 +12,14 @@
 // that a numeric tail fits: "long name.gif" is LONGNA~1.GIF, ".git" GIT~1.
 // Within one directory the host names are taken in bytewise order: names
 // that fit claim their own first, then the others take the lowest free tail.
+// A name once handed out keeps naming its host entry in every later listing,
+// whatever entries appear beside it; when the entry is gone the name stays
+// taken and names nothing, so it can never come to name another file.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pc {
@@ -26,6 +30,14 @@ bool FitsDosName(std::string_view hostName);
 // The DOS names of one directory's entries: `hostNames` sorted bytewise,
 // without "." and "..". One name for each, in the same order, all unique.
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames);
+
+// The DOS names handed out in one directory, by host name.
+using GivenNames = std::unordered_map<std::string, std::string>;
+// The same with the names given before: a host name in `given` keeps its
+// name, the others take theirs among the names that no entry of `given`
+// holds, present or gone.
+std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames,
+                                     const GivenNames& given);
 
 // A name or a pattern as DOS compares them: 8 characters of base and 3 of
 // extension, upper-cased and padded with blanks; a '*' fills the rest of its

@@ -94,7 +94,7 @@ uint16_t HostDirectory::Open(const std::string& path) {
   return dos::kOk;
 }
 
-uint16_t HostDirectory::ReadNames(DirectoryNames& names) {
+uint16_t HostDirectory::ReadNames(DirectoryNames& names, HandedOutNames& handedOut) {
   names.host.clear();
   rewinddir(directory_);
   for (;;) {
@@ -106,7 +106,11 @@ uint16_t HostDirectory::ReadNames(DirectoryNames& names) {
   }
   if (errno != 0) return DosDirectoryErrorOf(errno);
   std::sort(names.host.begin(), names.host.end());
-  names.dos = DosNamesFor(names.host);
+  struct stat self {};
+  if (fstat(dirfd(directory_), &self) != 0) return DosDirectoryErrorOf(errno);
+  GivenNames& given = handedOut.In(self);
+  names.dos = DosNamesFor(names.host, given);
+  for (std::size_t i = 0; i < names.host.size(); ++i) given.try_emplace(names.host[i], names.dos[i]);
   return dos::kOk;
 }
 
@@ -131,10 +135,11 @@ EntryDetails HostDirectory::DescribeSelf() const {
   return DetailsOf(status, dos::kDirectory);
 }
 
-uint16_t ReadDirectoryNames(const std::string& path, DirectoryNames& names) {
+uint16_t ReadDirectoryNames(const std::string& path, DirectoryNames& names,
+                            HandedOutNames& handedOut) {
   HostDirectory directory;
   uint16_t error = directory.Open(path);
-  return error != dos::kOk ? error : directory.ReadNames(names);
+  return error != dos::kOk ? error : directory.ReadNames(names, handedOut);
 }
 
 }  // namespace pc

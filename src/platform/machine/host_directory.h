@@ -13,11 +13,28 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/machine/dos_names.h"
+
 namespace pc {
+
+// The DOS names a machine has handed out, directory by directory. A host
+// directory is known by its device and inode, whichever drive or path
+// reached it, so its names hold on every way to it.
+class HandedOutNames {
+ public:
+  GivenNames& In(const struct stat& directory) {
+    return directories_[{directory.st_dev, directory.st_ino}];
+  }
+
+ private:
+  std::map<std::pair<dev_t, ino_t>, GivenNames> directories_;
+};
 
 struct DirectoryNames {
   std::vector<std::string> host;  // sorted bytewise, without "." and ".."
@@ -50,7 +67,9 @@ class HostDirectory {
 
   // 0, or the DOS error for a directory that cannot be read (3 when missing).
   uint16_t Open(const std::string& path);
-  uint16_t ReadNames(DirectoryNames& names);
+  // The names sorted, each with the DOS name it was handed out under before,
+  // or a new one, which is recorded in `handedOut`.
+  uint16_t ReadNames(DirectoryNames& names, HandedOutNames& handedOut);
   // False when the entry cannot be followed.
   bool Describe(const std::string& hostName, EntryDetails& details) const;
   // The directory itself, as its "." entry.
@@ -61,6 +80,7 @@ class HostDirectory {
 };
 
 // Both steps at once, for a directory whose names are all that is wanted.
-uint16_t ReadDirectoryNames(const std::string& path, DirectoryNames& names);
+uint16_t ReadDirectoryNames(const std::string& path, DirectoryNames& names,
+                            HandedOutNames& handedOut);
 
 }  // namespace pc

@@ -218,7 +218,7 @@ uint16_t HostDrives::Walk(const DosPathParts& parts, std::size_t count, bool las
       continue;
     }
     DirectoryNames names;
-    if (uint16_t error = ReadDirectoryNames(Joined(drive.root, place.steps), names);
+    if (uint16_t error = ReadDirectoryNames(Joined(drive.root, place.steps), names, handedOut_);
         error != dos::kOk) {
       return error;
     }
@@ -254,7 +254,7 @@ std::optional<std::string> HostDrives::DosNameIn(const Drive& drive,
     return drive.current[depth].dos;
   }
   DirectoryNames names;
-  if (ReadDirectoryNames(Joined(drive.root, steps), names) != dos::kOk) return std::nullopt;
+  if (ReadDirectoryNames(Joined(drive.root, steps), names, handedOut_) != dos::kOk) return std::nullopt;
   const std::string* dos = names.DosNameOf(hostName);
   return dos == nullptr ? std::nullopt : std::optional<std::string>(*dos);
 }

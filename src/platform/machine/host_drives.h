@@ -14,6 +14,8 @@
 // on the path, not on the host: ".." at a drive's root is a missing path, and
 // nothing leads above a drive's root (symbolic links inside it are followed).
 // Blanks at the end of a name are no part of it; '/' separates like '\'.
+// Every listing goes through the drives' record of the names handed out, so
+// a DOS name once seen keeps leading to the same host entry, or to nothing.
 //
 // DOS's current directory of C: is setup.startDirectory, other drives start
 // at their root. When the start directory's DOS path is longer than DOS
@@ -27,6 +29,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/machine/host_directory.h"
 
 namespace pc {
 
@@ -73,6 +77,12 @@ class HostDrives {
   // several drives hold it, the one mounted deepest names it.
   std::optional<std::string> DosPathOf(const std::string& hostPath) const;
 
+  // A directory's names as every listing of the machine gives them: each
+  // keeps the DOS name it was first handed out under.
+  uint16_t ReadNames(HostDirectory& directory, DirectoryNames& names) const {
+    return directory.ReadNames(names, handedOut_);
+  }
+
   // A drive's volume label (up to 11 characters, upper case; "" for none).
   // A search at the drive's root that asks for it finds it as an entry,
   // "PHOTOS" or "HOLIDAYS.024" for HOLIDAYS024.
@@ -103,6 +113,8 @@ class HostDrives {
                                        const std::string& hostName) const;
 
   std::array<Drive, 26> drives_;
+  // Looking a path up changes no drive, but records the names it hands out.
+  mutable HandedOutNames handedOut_;
 };
 
 }  // namespace pc
