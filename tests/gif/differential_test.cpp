@@ -176,7 +176,7 @@ void CompareFile(const fs::path& path, Tally& tally) {
   for (Setting s : {Setting{0, 0, true, true}, Setting{2, -3, false, true}}) {
     render::RenderOutcome outcome =
         render::RenderFile(path.string(), {s.brightness, s.contrast, s.zoomX, s.zoomY});
-    ASSERT_TRUE(outcome.failure.empty()) << outcome.failure;
+    ASSERT_TRUE(outcome.complaint.empty()) << outcome.complaint;
     LoadResult expected = 0;
     std::size_t shown = 0;
     if (reference.gif->AspectByte != 0) {

@@ -48,6 +48,32 @@ printf 'not a gif' >"$work/NOTGIF.GIF"
   fail "NOTGIF.GIF: last line '$(tail -n 1 "$work/err")'"
 "$render" "$work/MISSING.GIF" 2>/dev/null && fail "a missing file succeeded"
 
+# What is no file is named for what it is, DOS's answer to opening it is the
+# last line, and nothing waits on a FIFO.
+mkdir "$work/DIR.GIF"
+mkfifo "$work/FIFO.GIF"
+# path, what stderr says of it, the last line
+refused() {
+  local path=$1 said=$2 line=$3
+  timeout 20 "$render" "$path" "$work/none.pbm" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq 1 ] || fail "$path: exit status $got, wanted 1"
+  grep -qxF "vedigra-render: $path: $said" "$work/err" || fail "$path: no '$said' in $(cat "$work/err")"
+  [ "$(tail -n 1 "$work/err")" = "$line" ] || fail "$path: last line '$(tail -n 1 "$work/err")'"
+}
+refused "$work/MISSING.GIF" "no such file" "LoadResult: 2 Errore DOS (codice 2)."
+refused "$work/DIR.GIF" "is a directory" "LoadResult: 5 Errore DOS (codice 5)."
+refused "$work/FIFO.GIF" "is a FIFO" "LoadResult: 5 Errore DOS (codice 5)."
+refused /dev/null "is a character device" "LoadResult: 5 Errore DOS (codice 5)."
+
+# A name's control bytes reach the terminal escaped, never raw.
+"$render" "$work/"$'\e]2;owned\a\x9b.GIF' 2>"$work/err"
+if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f\x9b]' "$work/err"; then
+  fail "a control byte of the name reached standard error"
+fi
+grep -qF 'vedigra-render: '"$work"'/\x1b]2;owned\x07\x9b.GIF: no such file' "$work/err" ||
+  fail "the name is not shown escaped: $(cat -v "$work/err")"
+
 # Bad usage.
 for args in "" "-b" "-b 5 $samples/RAMP.GIF" "--contrast x $samples/RAMP.GIF" \
   "--frobnicate $samples/RAMP.GIF" "a b c"; do

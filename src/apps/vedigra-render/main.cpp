@@ -38,6 +38,38 @@ struct Options {
   std::string out;  // empty: standard output
 };
 
+// A name from the command line as it may stand on a terminal: control bytes
+// (C0, DEL, C1), bytes that are no UTF-8 and the backslash as \xNN or \\,
+// so that no name can send the terminal a command.
+std::string Escaped(std::string_view name) {
+  std::string shown;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto byte = static_cast<uint8_t>(name[at]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2
+                                       : byte >= 0xE0 && byte <= 0xEF   ? 3
+                                       : byte >= 0xF0 && byte <= 0xF4   ? 4
+                                                                        : 0;
+    for (std::size_t i = 1; i < length; ++i)
+      if (at + i >= name.size() || (static_cast<uint8_t>(name[at + i]) & 0xC0) != 0x80) length = 0;
+    const bool control = byte < 0x20 || byte == 0x7F ||
+                         (byte == 0xC2 && length == 2 && static_cast<uint8_t>(name[at + 1]) < 0xA0);
+    if (byte == '\\') {
+      shown += "\\\\";
+      ++at;
+    } else if (length == 0 || control) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0x0F];
+      ++at;
+    } else {
+      shown += name.substr(at, length);
+      at += length;
+    }
+  }
+  return shown;
+}
+
 int Usage(const char* complaint) {
   if (complaint) std::fprintf(stderr, "vedigra-render: %s\n", complaint);
   std::fputs(kUsage, stderr);
@@ -80,7 +112,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
       std::fputs(kUsage, stdout);
       std::exit(0);
     } else {
-      std::string complaint = "unknown option " + std::string(arg);
+      std::string complaint = "unknown option " + Escaped(arg);
       return Usage(complaint.c_str());
     }
   }
@@ -107,14 +139,14 @@ std::string Utf8(std::string_view cp437Text) {
 bool WriteOutput(const std::string& path, const std::string& bytes) {
   std::FILE* out = path.empty() ? stdout : std::fopen(path.c_str(), "wb");
   if (!out) {
-    std::fprintf(stderr, "vedigra-render: %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "vedigra-render: %s: %s\n", Escaped(path).c_str(), std::strerror(errno));
     return false;
   }
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
   ok = (path.empty() ? std::fflush(out) : std::fclose(out)) == 0 && ok;
   if (!ok)
     std::fprintf(stderr, "vedigra-render: cannot write %s\n",
-                 path.empty() ? "output" : path.c_str());
+                 path.empty() ? "output" : Escaped(path).c_str());
   return ok;
 }
 
@@ -125,10 +157,9 @@ int main(int argc, char** argv) {
   if (int status = ParseOptions(argc, argv, options)) return status;
 
   render::RenderOutcome outcome = render::RenderFile(options.file, options.settings);
-  if (!outcome.failure.empty()) {
-    std::fprintf(stderr, "vedigra-render: %s\n", outcome.failure.c_str());
-    return 1;
-  }
+  if (!outcome.complaint.empty())
+    std::fprintf(stderr, "vedigra-render: %s: %s\n", Escaped(options.file).c_str(),
+                 outcome.complaint.c_str());
   if (outcome.exitCode != 0) {
     std::fprintf(stderr, "vedigra-render: the program failed with exit code %d\n",
                  outcome.exitCode);

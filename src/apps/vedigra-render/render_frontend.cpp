@@ -1,13 +1,19 @@
 #include "render_frontend.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "display/display.h"
 #include "gif/gif.h"
+#include "platform/dos.h"
 #include "platform/keystrokes.h"
 #include "platform/machine/dos_kernel.h"
 #include "platform/machine/host_drives.h"
+#include "platform/machine/host_errors.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
 #include "shell/shell.h"
@@ -24,6 +30,17 @@ LoadResult Result = 0;
 void LoadChosenGif() {
   Result = LoadGif(Settings.brightness, Settings.contrast, Settings.autoZoomX, Settings.autoZoomY,
                    ConfirmImage, DosPath);
+}
+
+// What a file that is no regular file is; "" for a regular file.
+const char* KindComplaint(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISFIFO(mode)) return "is a FIFO";
+  if (S_ISSOCK(mode)) return "is a socket";
+  if (S_ISCHR(mode)) return "is a character device";
+  if (S_ISBLK(mode)) return "is a block device";
+  return "is not a regular file";
 }
 
 }  // namespace
@@ -52,10 +69,14 @@ RenderOutcome RenderFile(const std::string& hostPath, const RenderSettings& sett
   RenderOutcome outcome;
   std::error_code error;
   std::filesystem::path file = std::filesystem::absolute(hostPath, error);
-  if (error || !std::filesystem::is_regular_file(file, error)) {
-    outcome.failure = hostPath + ": no such file";
+  struct stat status {};
+  if (error || stat(file.c_str(), &status) != 0) {
+    const int hostError = error ? error.value() : errno;
+    outcome.complaint = hostError == ENOENT ? "no such file" : std::strerror(hostError);
+    outcome.loadResult = static_cast<int16_t>(pc::DosErrorOf(hostError));
     return outcome;
   }
+  outcome.complaint = KindComplaint(status.st_mode);
   RenderFrontend frontend;
   pc::MachineSetup setup;
   setup.frontend = &frontend;
@@ -63,7 +84,8 @@ RenderOutcome RenderFile(const std::string& hostPath, const RenderSettings& sett
   pc::Machine machine(setup);
   std::optional<std::string> dosPath = machine.drives().DosPathOf(file.string());
   if (!dosPath || dosPath->size() > Text<255>::kCapacity) {
-    outcome.failure = hostPath + ": not reachable as a DOS path";
+    outcome.complaint = "its directory cannot be read";
+    outcome.loadResult = static_cast<int16_t>(dos::kAccessDenied);
     return outcome;
   }
   Settings = settings;

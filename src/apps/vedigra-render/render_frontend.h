@@ -50,7 +50,11 @@ struct RenderOutcome {
   int16_t loadResult = 0;
   int exitCode = 0;  // the PC's: 0 unless the program failed
   std::vector<Capture> captures;
-  std::string failure;  // why the file could not be handed to the PC, if it could not
+  // What is wrong with the file, if anything: "no such file", "is a
+  // directory". A file that is there but no regular file is still loaded,
+  // and DOS refuses it as it would in the viewer; one the PC cannot be given
+  // has the DOS error its open would have met as loadResult.
+  std::string complaint;
 };
 
 // Loads the host file on a fresh PC whose drive D: is the file's directory.
