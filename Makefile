@@ -4,13 +4,20 @@
 # make bench  installs what is missing, builds and runs the load-path benchmark
 # make fuzz   runs the decoder's fuzzer for FUZZ_SECONDS (60)
 # make fresh  the fresh-machine test: ./run and ./test on a bare Debian 12 root
+# make install  builds and installs vedigra, vedigra-render and their manual
+#               pages into PREFIX (/usr/local), under DESTDIR when it is set
+# make deb    builds the Debian package vedigra_VERSION-1_ARCH.deb here
+# make help   shows this list
 
 BUILD     ?= build
 FUZZBUILD ?= build/fuzz
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX    ?= /usr/local
+DESTDIR   ?=
 
-.PHONY: build build-tests run test bench fuzz fresh deps-build deps-test deps-bench
+.PHONY: build build-tests run test bench fuzz fresh install deb help
+.PHONY: deps-build deps-test deps-bench deps-deb
 
 # The tests are configured only when a target asks for them; a build folder
 # that has them keeps them.
@@ -31,6 +38,9 @@ deps-test:
 deps-bench:
 	scripts/install-deps.sh bench
 
+deps-deb:
+	scripts/install-deps.sh deb
+
 run: deps-build build
 	cd samples && $(abspath $(BUILD))/vedigra
 
@@ -50,3 +60,12 @@ bench: deps-bench build
 
 fresh:
 	scripts/fresh-machine-test.sh
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component vedigra
+
+deb: deps-deb build
+	scripts/make-deb.sh $(BUILD) .
+
+help:
+	@sed -n 's/^# \{0,1\}//p; /^$$/q' $(firstword $(MAKEFILE_LIST))

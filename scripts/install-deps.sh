@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, when any of them is missing.
-# Usage: scripts/install-deps.sh build|test|bench|fresh
+# Usage: scripts/install-deps.sh build|test|bench|deb|fresh
 #   build  what the viewer needs to be built and run (./run, make run, make build)
 #   test   that, and what every test needs (./test, make test)
 #   bench  that, and the benchmark's corpus (make bench)
+#   deb    build, and what makes the Debian package (make deb)
 #   fresh  what the fresh-machine test needs on the host (scripts/fresh-machine-test.sh)
 # As root it installs with apt-get; as a user who may use sudo it asks sudo once;
 # anyone else is told which packages to install, and nothing is asked.
@@ -21,14 +22,16 @@ test_packages=(
   groff-base man-db dpkg-dev fakeroot          # the manual pages and the Debian package
 )
 bench_packages=(sqlite3-doc)
+deb_packages=(dpkg-dev)                        # dpkg-shlibdeps computes the package's Depends
 fresh_packages=(debootstrap zstd tmux git)
 
 case "$level" in
   build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  deb) wanted=("${build_packages[@]}" "${deb_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
-  *) echo "usage: $0 build|test|bench|fresh" >&2; exit 2 ;;
+  *) echo "usage: $0 build|test|bench|deb|fresh" >&2; exit 2 ;;
 esac
 
 missing=()
