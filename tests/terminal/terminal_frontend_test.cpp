@@ -41,6 +41,7 @@ class TerminalFrontendTest : public ::testing::Test {
     terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal_, 0);
     ASSERT_EQ(tcgetattr(terminal_, &before_), 0);
+    Resize(80, 25);
     reader_ = std::thread([this] { ReadOutput(); });
   }
 
@@ -56,13 +57,22 @@ class TerminalFrontendTest : public ::testing::Test {
   // Starts the frontend on a terminal that answers DA1 (and what comes
   // before it) with `answers`.
   void Start(std::string_view answers) {
-    answers_ = answers;
-    frontend_ = std::make_unique<TerminalFrontend>(TerminalOptions{terminal_, terminal_});
     std::string error;
-    ASSERT_TRUE(frontend_->Start(error)) << error;
+    ASSERT_TRUE(TryStart({std::string(answers)}, error)) << error;
     MachineSetup setup;
     setup.frontend = frontend_.get();
     machine_ = std::make_unique<Machine>(setup);
+  }
+
+  // The terminal answers the first DA1 with the first of `answers`, the
+  // second with the second, and so on.
+  bool TryStart(std::vector<std::string> answers, std::string& error) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      answers_ = std::move(answers);
+    }
+    frontend_ = std::make_unique<TerminalFrontend>(TerminalOptions{terminal_, terminal_});
+    return frontend_->Start(error);
   }
 
   // The window as TIOCGWINSZ tells it, without pixels.
@@ -123,9 +133,11 @@ class TerminalFrontendTest : public ::testing::Test {
       if (count <= 0) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       output_.append(bytes, static_cast<std::size_t>(count));
-      if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
-        Type(answers_);
-        answered_ = true;
+      for (std::size_t at = output_.find("\x1b[c", answerFrom_);
+           at != std::string::npos && answered_ < answers_.size();
+           at = output_.find("\x1b[c", answerFrom_)) {
+        Type(answers_[answered_++]);
+        answerFrom_ = at + 3;
       }
     }
   }
@@ -134,8 +146,9 @@ class TerminalFrontendTest : public ::testing::Test {
   std::atomic<bool> stop_ = false;
   std::mutex mutex_;
   std::string output_;
-  std::string answers_;
-  bool answered_ = false;
+  std::vector<std::string> answers_;
+  std::size_t answered_ = 0;
+  std::size_t answerFrom_ = 0;
 };
 
 TEST_F(TerminalFrontendTest, KittysKeyboardModeIsPushedWhenAnsweredAndPoppedOnTheWayOut) {
@@ -269,6 +282,40 @@ TEST_F(TerminalFrontendTest, TheCellSizeFromTheTextAreaOutlastsAResize) {
   // 861x645 in the 900x646 pixels above the last row, 19 pixels in: the
   // image starts at column 2 with a margin of 1 pixel.
   EXPECT_NE(Output().find("\x1bP9;0q\"1;1;862;645", before), std::string::npos);
+}
+
+// A window without a size (a serial line) is asked for it, and nothing but
+// that question reaches a terminal that cannot answer it.
+TEST_F(TerminalFrontendTest, ATerminalWithoutASizeIsAskedForOne) {
+  Resize(0, 0);
+  std::string error;
+  ASSERT_TRUE(TryStart({"\x1b[8;20;60t\x1b[?1;2c", std::string(kTmuxAnswers)}, error)) << error;
+  MachineSetup setup;
+  setup.frontend = frontend_.get();
+  machine_ = std::make_unique<Machine>(setup);
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(Output().find("\x1b[18t\x1b[c"), 0u) << "the size is asked first";
+  EXPECT_NE(Output().find("this terminal is 60x20"), std::string::npos);
+}
+
+TEST_F(TerminalFrontendTest, ATerminalThatCannotShowTheScreenIsGivenNothingButTheQuestion) {
+  Resize(0, 0);
+  std::string error;
+  EXPECT_FALSE(TryStart({"\x1b[?1;2c"}, error));
+  EXPECT_NE(error.find("no size"), std::string::npos) << error;
+  EXPECT_EQ(Output(), "\x1b[18t\x1b[c");
+  termios after;
+  ASSERT_EQ(tcgetattr(terminal_, &after), 0);
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+
+  Resize(80, 25);
+  const char* term = std::getenv("TERM");
+  std::string saved = term ? term : "";
+  setenv("TERM", "dumb", 1);
+  EXPECT_FALSE(TryStart({"\x1b[?1;2c"}, error));
+  term ? setenv("TERM", saved.c_str(), 1) : unsetenv("TERM");
+  EXPECT_NE(error.find("TERM=dumb"), std::string::npos) << error;
+  EXPECT_EQ(Output(), "\x1b[18t\x1b[c") << "nothing more was written";
 }
 
 TEST_F(TerminalFrontendTest, AwaitKeyEndsTheRunWhenTheTerminalHasGone) {

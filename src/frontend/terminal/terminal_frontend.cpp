@@ -25,12 +25,31 @@ TerminalFrontend::TerminalFrontend(TerminalOptions options) : options_(options) 
 
 TerminalFrontend::~TerminalFrontend() { Stop(); }
 
+// A terminal that cannot show the screen is told so before anything is
+// drawn on it: nothing but the size question is ever written to it.
 bool TerminalFrontend::Start(std::string& error) {
   if (started_) return true;
+  const char* term = std::getenv("TERM");
+  if (term && std::string_view(term) == "dumb") {
+    error = "TERM=dumb: this terminal cannot place the cursor; run vedigra in a full terminal";
+    return false;
+  }
   if (!OpenTerminal(options_.input, options_.output, error)) return false;
   started_ = true;
+  bool insideTmux = std::getenv("TMUX") != nullptr;
+  TerminalSize size = QueryTerminalSize();
+  if (size.columns == 0 || size.rows == 0) {
+    answeredSize_ = ReadAnsweredSize(AskTerminal(decoder_, SizeQuestions()), insideTmux);
+    if (answeredSize_.columns == 0) {
+      Stop();
+      error = "the terminal tells no size (its window is 0x0 and the size question went "
+              "unanswered); give it one, e.g. stty rows 25 cols 80";
+      return false;
+    }
+  }
+  EnterFullScreen();
   MeasureTerminal();
-  answers_ = AskTerminal(decoder_, StartupQuestions(std::getenv("TMUX") != nullptr));
+  answers_ = AskTerminal(decoder_, StartupQuestions(insideTmux));
   if (answers_.kittyKeyboard) PushKittyKeyboard();
   abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows);
   ConfigureGraphics();
@@ -48,9 +67,9 @@ void TerminalFrontend::Stop() {
 
 void TerminalFrontend::MeasureTerminal() {
   TerminalSize size = QueryTerminalSize();
-  if (size.columns == 0 || size.rows == 0) {  // it does not say: take it as large enough
-    size.columns = ScreenArea::kColumns;
-    size.rows = ScreenArea::kRows;
+  if (size.columns == 0 || size.rows == 0) {  // the window does not say: the terminal did
+    size.columns = answeredSize_.columns;
+    size.rows = answeredSize_.rows;
   }
   size_ = size;
   area_ = PlaceScreen(size.columns, size.rows);

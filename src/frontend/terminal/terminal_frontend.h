@@ -38,7 +38,8 @@ class TerminalFrontend : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // Takes the terminal and asks it what it can do; false, with the reason,
-  // when there is no terminal to take.
+  // when there is no terminal to take, or one that cannot show the screen
+  // (TERM=dumb, or no size from the window or the terminal).
   bool Start(std::string& error);
   // Gives the terminal back as it was.
   void Stop();
@@ -66,6 +67,7 @@ class TerminalFrontend : public Frontend {
   TerminalOptions options_;
   bool started_ = false;
   TerminalAnswers answers_;
+  AnsweredSize answeredSize_;  // where the window gives no size
   KeyDecoder decoder_;
   uint16_t heldKey_ = 0;  // a key the full BIOS buffer did not take yet
   bool inputEnded_ = false;

@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <utility>
+
 #include "frontend/terminal/monotonic_clock.h"
 #include "frontend/terminal/terminal_session.h"
 
@@ -10,6 +12,7 @@ namespace pc {
 namespace {
 
 constexpr std::string_view kPrimaryDeviceAttributes = "\x1b[c";
+constexpr std::string_view kTextAreaInCells = "\x1b[18t";
 
 bool IsCsi(const TerminalReply& reply, char marker, char final) {
   return reply.kind == TerminalReply::Kind::kCsi && reply.marker == marker &&
@@ -24,6 +27,23 @@ std::string StartupQuestions(bool insideTmux) {
     if (!(insideTmux && question.outsideTmuxOnly)) questions += question.text;
   questions += kPrimaryDeviceAttributes;
   return questions;
+}
+
+std::string SizeQuestions() {
+  std::string questions(kTextAreaInCells);
+  questions += kPrimaryDeviceAttributes;
+  return questions;
+}
+
+AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux) {
+  for (const TerminalReply& reply : answers.replies) {
+    if (!IsCsi(reply, 0, 't') || reply.parameters.size() != 3 || reply.parameters[0] != 8)
+      continue;
+    AnsweredSize size = {reply.parameters[2], reply.parameters[1]};
+    if (insideTmux) std::swap(size.columns, size.rows);
+    if (size.columns > 0 && size.rows > 0) return size;
+  }
+  return {};
 }
 
 void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers) {

@@ -39,6 +39,17 @@ inline constexpr int kAnswerMilliseconds = 1000;
 // The questions in one text, DA1 last.
 std::string StartupQuestions(bool insideTmux);
 
+// Asked only of a terminal whose window gives no size (TIOCGWINSZ 0x0, a
+// serial line): the text area in cells, answered CSI 8;rows;columns t.
+std::string SizeQuestions();
+// The size answered, 0x0 when it was not. tmux 3.3a answers with the
+// columns first.
+struct AnsweredSize {
+  int columns = 0;
+  int rows = 0;
+};
+AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux);
+
 // Takes one answer into the answers.
 void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers);
 

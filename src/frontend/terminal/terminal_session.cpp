@@ -37,6 +37,7 @@ termios rawModes;
 volatile sig_atomic_t taken = 0;
 char restoreBytes[64];
 volatile sig_atomic_t restoreLength = 0;
+volatile sig_atomic_t entered = 0;  // the full screen is on: the way out turns it off
 volatile sig_atomic_t kittyKeyboardPushed = 0;
 struct sigaction previousEnding[std::size(kEndingSignals)];
 struct sigaction previousStop[std::size(kStopSignals)];
@@ -53,14 +54,18 @@ void WriteAll(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-void PrepareRestore(bool kittyKeyboard) {
+// Before the full screen is entered the way out writes nothing.
+void PrepareRestore() {
   std::size_t length = 0;
-  if (kittyKeyboard) {
+  if (kittyKeyboardPushed) {
     std::memcpy(restoreBytes, kKittyKeyboardPop.data(), kKittyKeyboardPop.size());
     length = kKittyKeyboardPop.size();
   }
-  std::memcpy(restoreBytes + length, kRestoreSequence.data(), kRestoreSequence.size());
-  restoreLength = static_cast<sig_atomic_t>(length + kRestoreSequence.size());
+  if (entered) {
+    std::memcpy(restoreBytes + length, kRestoreSequence.data(), kRestoreSequence.size());
+    length += kRestoreSequence.size();
+  }
+  restoreLength = static_cast<sig_atomic_t>(length);
 }
 
 // Async-signal-safe: write() and tcsetattr() only.
@@ -75,7 +80,7 @@ void GiveBack() {
 void TakeAgain() {
   int savedErrno = errno;
   tcsetattr(inputFd, TCSAFLUSH, &rawModes);
-  WriteAll(outputFd, kEnterSequence.data(), kEnterSequence.size());
+  if (entered) WriteAll(outputFd, kEnterSequence.data(), kEnterSequence.size());
   if (kittyKeyboardPushed) WriteAll(outputFd, kKittyKeyboardPush.data(), kKittyKeyboardPush.size());
   errno = savedErrno;
 }
@@ -147,8 +152,9 @@ bool OpenTerminal(int input, int output, std::string& error) {
   inputFd = input;
   outputFd = output;
   rawModes = RawModes(savedModes);
-  PrepareRestore(false);
+  entered = 0;
   kittyKeyboardPushed = 0;
+  PrepareRestore();
 
   BlockSignals(true);
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
@@ -169,8 +175,16 @@ bool OpenTerminal(int input, int output, std::string& error) {
   }
   taken = 1;
   BlockSignals(false);
-  WriteTerminal(kEnterSequence);
   return true;
+}
+
+void EnterFullScreen() {
+  if (!taken || entered) return;
+  BlockSignals(true);
+  WriteTerminal(kEnterSequence);
+  entered = 1;
+  PrepareRestore();
+  BlockSignals(false);
 }
 
 void CloseTerminal() {
@@ -219,8 +233,8 @@ void PushKittyKeyboard() {
   if (!taken || kittyKeyboardPushed) return;
   BlockSignals(true);
   WriteTerminal(kKittyKeyboardPush);
-  PrepareRestore(true);
   kittyKeyboardPushed = 1;
+  PrepareRestore();
   BlockSignals(false);
 }
 

@@ -19,9 +19,13 @@
 
 namespace pc {
 
-// Takes the terminal on the descriptors: false, with the reason, when they
-// are not a terminal or its modes cannot be set.
+// Takes the terminal on the descriptors in raw mode, writing nothing yet:
+// false, with the reason, when they are not a terminal or its modes cannot
+// be set.
 bool OpenTerminal(int input, int output, std::string& error);
+// Turns to the alternate screen, without autowrap, the cursor hidden, the
+// screen cleared; from then on the way out turns it all back.
+void EnterFullScreen();
 // Gives the terminal back; does nothing when it is not taken.
 void CloseTerminal();
 bool TerminalOpen();
