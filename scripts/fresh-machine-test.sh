@@ -11,6 +11,8 @@
 #      vedigra --version, the main screen in tmux, and the manual page.
 # It runs as root, inside a mount and PID namespace of its own: every mount
 # and every process it starts goes when it ends, however it ends.
+# The roots share the host's /dev and /dev/pts (tmux's panes are host
+# terminals) and have a /dev/shm of their own.
 #
 # Usage: scripts/fresh-machine-test.sh
 #   VEDIGRA_FRESH_CACHE  where the bare root's tarball and apt's downloads are
@@ -47,11 +49,13 @@ if [ "${1:-}" = --inside ]; then
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --bind /dev "$root/dev"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+    # The host's terminals, so that a tmux pane here is a terminal in there too.
+    mount --bind /dev/pts "$root/dev/pts"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
     mkdir -p "$cache/apt-archives/partial"
     mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+    echo "127.0.1.1 $(hostname)" >> "$root/etc/hosts"
   }
 
   # new_root NAME: a bare root from the tarball, with the apt sources of a
@@ -114,7 +118,7 @@ EOF
   the_main_screen_then_esc() {
     local what=$1 i
     wait_for "$banner" 1800
-    T capture-pane -p > "$work/$what-screen.txt"
+    T capture-pane -p > "$work/screen-$(tr -c "a-z0-9\n" - <<< "$what").txt"
     say "$what: the main screen is up"
     sleep 1
     T send-keys Escape
@@ -151,7 +155,11 @@ EOF
   say "./run as a user with no rights: exit 1, the packages named, no password asked"
 
   # 3. ./run as a sudoer in an 80x25 pane: one password, then the main screen.
-  pane "$root" "su - $sudoer -c \"cd vedigra && ./run\""
+  # Typed into the sudoer's own login shell, which has the pane as its terminal
+  # (su -c would run it without one, and sudo could not ask).
+  pane "$root" "su - $sudoer"
+  wait_for "$sudoer@" 30
+  T send-keys 'cd vedigra && ./run; echo $? > /tmp/rc' Enter
   wait_for "password for $sudoer" 120
   T send-keys "$password" Enter
   the_main_screen_then_esc "./run as a sudoer"

@@ -15,7 +15,7 @@ build_packages=(g++ cmake make)
 test_packages=(
   pkg-config libgtest-dev libgmock-dev         # the unit tests
   libgif-dev libpng-dev libstb-dev             # the differential tests, the PNG check, the bench peers
-  clang libclang-rt-dev                        # the fuzzer and the sanitizers
+  clang libclang-rt-dev llvm                   # the fuzzer and the sanitizers (llvm: their symbolizer)
   tmux python3 xvfb xterm imagemagick x11-utils xdotool fonts-dejavu-core   # end to end
   mlterm kitty libgl1-mesa-dri                 # the sixel and kitty terminals (kitty on software OpenGL)
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
