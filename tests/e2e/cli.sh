@@ -7,6 +7,15 @@ run() { "$VEDIGRA" "$@" > "$WORK/out" 2> "$WORK/err" < /dev/null; echo $?; }
 [ "$(run --help)" = 0 ] || fail "--help does not exit 0"
 grep -q '^Usage: vedigra' "$WORK/out" || fail "--help shows no usage on stdout"
 grep -q -- '--drive D=DIRECTORY' "$WORK/out" || fail "--help does not tell --drive"
+# The keys of every screen: the list, the parameters panel, the prompt, the picture.
+for heading in "In the list:" "In the image parameters (Alt-S):" "At an image's prompt" \
+               "In the picture:"; do
+  grep -qF -- "$heading" "$WORK/out" || fail "--help has no '$heading'"
+done
+for key in Alt-S Alt-D Alt-V Ctrl-A "Home, End" "Enter, Esc"; do
+  grep -qF -- "$key" "$WORK/out" || fail "--help does not tell $key"
+done
+[ "$(awk 'length > 79' "$WORK/out")" = "" ] || fail "--help has lines wider than 79 columns"
 [ -s "$WORK/err" ] && fail "--help writes on stderr"
 
 [ "$(run --version)" = 0 ] || fail "--version does not exit 0"

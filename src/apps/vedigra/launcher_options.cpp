@@ -19,8 +19,31 @@ const char kHelp[] =
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
-    "It starts in the current directory. Keys: the cursor keys and Enter to\n"
-    "choose a file, Alt-S for the image parameters, Esc to leave.\n";
+    "It starts in the current directory, shown as a DOS path (C:\\HOME\\ANNA).\n"
+    "\n"
+    "In the list:\n"
+    "  cursor keys, Page Up, Page Down, Home, End   move\n"
+    "  A to Z         the next file whose name begins with that letter\n"
+    "  Enter          on a file, its prompt; on a directory or ..\\, go there\n"
+    "  Ctrl-A..Ctrl-L drive A: to L:\n"
+    "  Alt-S          the image parameters: brightness, contrast, zoom X, zoom Y\n"
+    "  Alt-D          the image parameters back to their defaults\n"
+    "  Alt-V          sound on or off\n"
+    "  Esc            leave\n"
+    "In the image parameters (Alt-S):\n"
+    "  Up, Down       choose a parameter\n"
+    "  Left, Right    change it: -4 to +4, or zoom Auto or No\n"
+    "  Alt-D          all four back to their defaults\n"
+    "  Enter, Esc     close, keeping the values\n"
+    "At an image's prompt (its name, GIF version, width, height and colours):\n"
+    "  Enter          show the picture\n"
+    "  Esc            skip this image and the rest of the file\n"
+    "In the picture:\n"
+    "  cursor keys    scroll until the edge or the next key\n"
+    "  Home, End      the top or the bottom of the image\n"
+    "  Esc            on to the file's next image; after the last, back to the list\n"
+    "\n"
+    "The manual page vedigra(1) tells the rest, the load messages too.\n";
 
 const char kVersionLine[] = "vedigra 1.00\n";
 
