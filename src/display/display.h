@@ -29,6 +29,9 @@ using PixelSink = void (*)(const uint8_t* indices, uint16_t count);
 
 void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8_t* greyLevels);
 PixelSink GetPixelSink();
+// The same image's sink for pixels given as grey levels, 0 to 16, instead of
+// colour indices: for a decoder whose strings carry the levels.
+PixelSink GetGreyLevelSink();
 
 // Shows the rendered buffer on the graphics page and pans until Esc.
 void ViewImage();

@@ -38,6 +38,7 @@ uint16_t ChunkPrefix[kTableSize];  // the code of the string before the last chu
 uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
 
 PixelSink Sink = nullptr;
+const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indices
 
 // A string of the table as the decoder holds it while it works. Here and in
 // the decoding loop codes, lengths and counts are held as `unsigned`: they
@@ -60,11 +61,13 @@ void SetString(unsigned code, StringParts string) {
   ChunkPrefix[code] = static_cast<uint16_t>(string.chunkPrefix);
 }
 
-// The colour indices, each a string of its own. At code size 9 and above a
-// code beyond 255 stands for its low byte.
+// The colour indices, each a string of its own, of the index or its level.
+// At code size 9 and above a code beyond 255 stands for its low byte.
 void SetRootStrings(uint16_t clearCode) {
-  for (uint16_t code = 0; code < clearCode; ++code)
-    SetString(code, {static_cast<uint8_t>(code), 1, 0});
+  for (uint16_t code = 0; code < clearCode; ++code) {
+    uint8_t index = static_cast<uint8_t>(code);
+    SetString(code, {RootLevels ? RootLevels[index] : index, 1, 0});
+  }
 }
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
@@ -176,7 +179,15 @@ void GiveBackUnusedBytes(CodeBits& bits) {
 
 }  // namespace
 
-void SetPixelSink(PixelSink sink) { Sink = sink; }
+void SetPixelSink(PixelSink sink) {
+  Sink = sink;
+  RootLevels = nullptr;
+}
+
+void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels) {
+  Sink = sink;
+  RootLevels = greyLevels;
+}
 
 void DecodeImage() {
   uint16_t codeSize = ReadByte();

@@ -5,8 +5,12 @@
 
 #include "display/display.h"
 
-// The sink for the following DecodeImage.
+// The sink for the following DecodeImage, handed colour indices.
 void SetPixelSink(PixelSink sink);
+// The sink for the following DecodeImage, handed each pixel's grey level
+// instead of its index: the root strings carry the levels of the 256 given,
+// read when DecodeImage starts, and so do all strings made from them.
+void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels);
 
 // Reads the minimum code size and the data sub-blocks from the input's current
 // position up to the end code, and hands every decoded index to the sink.

@@ -95,9 +95,10 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
   if (Interlaced) flags |= kInterlaced;
   if (!autoZoomX) flags |= kNoZoomX;
   if (!autoZoomY) flags |= kNoZoomY;
+  const uint8_t* greyLevels = GreyLevels(LocalTableUsed ? kLocalHalf : kGlobalHalf);
   RenderBegin(flags, descriptorRead ? ImageWidth : 0, descriptorRead ? ImageHeight : 0,
-              GreyLevels(LocalTableUsed ? kLocalHalf : kGlobalHalf));
-  SetPixelSink(GetPixelSink());
+              greyLevels);
+  SetGreyLevelSink(GetGreyLevelSink(), greyLevels);
   DecodeImage();
   GraphicsModeOn();
   ViewImage();

@@ -47,6 +47,14 @@ void ProgramDecode() {
 
 void TextbookDecode() { textbook::DecodeImage(RecordingSink); }
 
+// Any byte for each index: the strings carry whatever they are given.
+uint8_t RootLevels[256];
+
+void ProgramDecodeLevels() {
+  SetGreyLevelSink(RecordingSink, RootLevels);
+  DecodeImage();
+}
+
 Outcome Decode(const Text<255>& path, void (*decode)()) {
   SinkCalls.clear();
   OpenInput(path);
@@ -74,6 +82,16 @@ class LzwAgainstTextbookTest : public ::testing::Test {
     EXPECT_TRUE(program == textbook)
         << what << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
     ++compared_;
+  }
+  // With the strings carrying levels, the textbook's indices mapped.
+  void ExpectSameLevels(const Bytes& data, const std::string& what) {
+    Text<255> path = pc_.Put("DATA.BIN", data);
+    Outcome program = Decode(path, ProgramDecodeLevels);
+    Outcome textbook = Decode(path, TextbookDecode);
+    for (Bytes& call : textbook.calls)
+      for (uint8_t& pixel : call) pixel = RootLevels[pixel];
+    EXPECT_TRUE(program == textbook)
+        << what << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
   }
   testing_support::GifPc pc_;
   int compared_ = 0;
@@ -244,6 +262,22 @@ TEST_F(LzwAgainstTextbookTest, DamagedStreamsEndAlike) {
       Bytes damaged = Damaged(data, random);
       ExpectSameOutcome(damaged, "a damaged stream, " + std::to_string(damaged.size()) + " bytes");
     }
+  }
+}
+
+TEST_F(LzwAgainstTextbookTest, StringsOfLevelsDecodeAsTheIndicesMapped) {
+  Random random{13};
+  for (uint8_t& level : RootLevels) level = static_cast<uint8_t>(random.Next());
+  std::vector<Bytes> streams = EncodedStreams();
+  std::vector<Bytes> images = CorpusImageData();
+  streams.insert(streams.end(), images.begin(), images.end());
+  for (const Bytes& data : streams) {
+    ExpectSameLevels(data, "a stream");
+    ExpectSameLevels(Damaged(data, random), "a damaged stream");
+  }
+  for (int i = 0; i < 100; ++i) {
+    int size = 2 + static_cast<int>(random.Below(10));
+    ExpectSameLevels(RandomCodes(random, size), "random codes at size " + std::to_string(size));
   }
 }
 
