@@ -2,7 +2,7 @@
 
 #include "console/screen_memory.h"
 #include "platform/bios.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace {
 

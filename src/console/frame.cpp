@@ -1,6 +1,6 @@
 #include "console/console.h"
 #include "console/screen_memory.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/cp437.h"
 #include "platform/keystrokes.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"
 

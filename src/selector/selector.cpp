@@ -4,7 +4,7 @@
 #include "selector/selector.h"
 
 #include "platform/dos.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "selector/browse.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/keystrokes.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "shell/screen_helpers.h"
 #include "shell/state.h"
 

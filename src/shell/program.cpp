@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "selector/selector.h"
 #include "shell/load.h"
 #include "shell/params.h"

@@ -3,7 +3,7 @@
 #include "base/cp437.h"
 #include "console/console.h"
 #include "platform/memory.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "shell/state.h"
 
 namespace {

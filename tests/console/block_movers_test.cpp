@@ -13,7 +13,7 @@
 #include "platform/machine/colour_status_port.h"
 #include "platform/machine/port_bus.h"
 #include "platform/memory.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace {
 

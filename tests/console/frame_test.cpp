@@ -8,7 +8,7 @@
 #include "console/screen_memory.h"
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/memory.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace {
 

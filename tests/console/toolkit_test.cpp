@@ -11,7 +11,7 @@
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/monitor.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
 #include "platform/machine/text_console.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace pc {
 namespace {

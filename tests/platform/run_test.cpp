@@ -16,7 +16,7 @@
 #include "platform/machine/fault_trap.h"
 #include "platform/machine/runtime_support.h"
 #include "platform/runtime.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace pc {
 namespace {

@@ -7,7 +7,7 @@
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/bios.h"
 #include "platform/keystrokes.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace pc {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/ports.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace pc {
 namespace {

@@ -16,7 +16,7 @@
 #include "display/display.h"
 #include "platform/keystrokes.h"
 #include "platform/memory.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "shell/program.h"
 #include "shell/shell.h"
 #include "shell/state.h"

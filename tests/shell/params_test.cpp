@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/keystrokes.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "shell/program.h"
 #include "shell/state.h"
 #include "shell_test_support.h"

@@ -16,7 +16,7 @@
 #include "platform/keystrokes.h"
 #include "platform/machine/machine.h"
 #include "platform/monitor.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "shell/shell.h"
 #include "shell_test_support.h"
 

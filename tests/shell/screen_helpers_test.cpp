@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/keystrokes.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 #include "shell/state.h"
 #include "shell_test_support.h"
 

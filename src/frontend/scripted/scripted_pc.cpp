@@ -2,7 +2,7 @@
 
 #include "platform/machine/hercules_card.h"
 #include "platform/machine/memory_space.h"
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 
 // The PC: its devices, its firmware and DOS, wired together. One Machine is
 // "the current machine" at a time (MachineScope); the program's service calls
-// (platform/*.h) act on it.
+// (platform/*.h, made in machine/*_calls.cpp, one file for each) act on it.
 
 #include <cstdint>
 #include <memory>

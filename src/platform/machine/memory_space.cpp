@@ -1,7 +1,6 @@
 #include "platform/machine/memory_space.h"
 
 #include "platform/machine/machine.h"
-#include "platform/memory.h"
 
 namespace pc {
 
@@ -19,11 +18,3 @@ void Memory::SetWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 }  // namespace pc
-
-namespace memory {
-
-uint8_t* Far(uint16_t segment, uint16_t offset) {
-  return pc::CurrentMachine().memory().Far(segment, offset);
-}
-
-}  // namespace memory

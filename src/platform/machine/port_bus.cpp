@@ -1,7 +1,6 @@
 #include "platform/machine/port_bus.h"
 
 #include "platform/machine/machine.h"
-#include "platform/ports.h"
 
 namespace pc {
 
@@ -37,17 +36,3 @@ void PortBus::DisableInterrupts() {
 void PortBus::EnableInterrupts() { interruptsEnabled_ = true; }
 
 }  // namespace pc
-
-namespace ports {
-
-uint8_t In(uint16_t port) { return pc::CurrentMachine().ports().In(port); }
-void Out(uint16_t port, uint8_t value) { pc::CurrentMachine().ports().Out(port, value); }
-
-}  // namespace ports
-
-namespace cpu {
-
-void DisableInterrupts() { pc::CurrentMachine().ports().DisableInterrupts(); }
-void EnableInterrupts() { pc::CurrentMachine().ports().EnableInterrupts(); }
-
-}  // namespace cpu

@@ -4,12 +4,12 @@
 // the current attribute, key reading with extended keys, the Ctrl-Break and
 // snow-check settings, and the speaker's tones. Characters go straight into
 // video memory, at B000h in mode 7 and B800h otherwise. The crt:: calls of
-// platform/text_console.h act on the current machine's console.
+// platform/crt.h (crt_calls.cpp) act on the current machine's console.
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_console.h"
+#include "platform/crt.h"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The text console: the program's window onto the 80x25 screen, its cursor
+// crt, the text console: the program's window onto the 80x25 screen, its cursor
 // and current attribute, its keyboard, and the speaker's tones.
 // Coordinates are 1-based; cursor positions are relative to the window.
 
