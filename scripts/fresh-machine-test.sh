@@ -129,6 +129,7 @@ EOF
   }
 
   trap 'T kill-server 2>/dev/null || true' EXIT
+  trap 'echo "[fresh $(minute)] FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
   # 1. The bare root, a sudoer with a password and a user with no rights.
   start=$SECONDS
@@ -181,15 +182,16 @@ EOF
   start=$SECONDS
   chrooted "$root" bash -c 'cd /root/vedigra && make deb' > "$work/deb.log" 2>&1 \
     || { tail -n 40 "$work/deb.log" >&2; die "make deb failed"; }
-  deb=$(cd "$root/root/vedigra" && ls -1 vedigra_*.deb build/vedigra_*.deb 2>/dev/null | head -n 1)
-  [ -n "$deb" ] || die "make deb made no vedigra_*.deb"
+  debs=("$root"/root/vedigra/vedigra_*.deb)
+  [ -f "${debs[0]}" ] || die "make deb made no vedigra_*.deb"
+  deb=$(basename "${debs[0]}")
   package_root=$(new_root package)
-  cp "$root/root/vedigra/$deb" "$package_root/root/"
+  cp "${debs[0]}" "$package_root/root/"
   chrooted "$package_root" bash -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-      apt-get install -y -qq ./$(basename "$deb")" > "$work/install.log" 2>&1 \
-    || { tail -n 40 "$work/install.log" >&2; die "apt-get install ./$(basename "$deb") failed"; }
+      apt-get install -y -qq ./$deb" > "$work/install.log" 2>&1 \
+    || { tail -n 40 "$work/install.log" >&2; die "apt-get install ./$deb failed"; }
   version=$(chrooted "$package_root" vedigra --version) || die "vedigra --version failed"
-  say "apt-get install ./$(basename "$deb"); vedigra --version: $version"
+  say "apt-get install ./$deb; vedigra --version: $version"
   root=$package_root
   pane "$root" "cd /root && vedigra"
   the_main_screen_then_esc "the installed vedigra"

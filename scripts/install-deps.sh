@@ -19,7 +19,7 @@ test_packages=(
   tmux python3 xvfb xterm imagemagick x11-utils xdotool fonts-dejavu-core   # end to end
   mlterm kitty libgl1-mesa-dri                 # the sixel and kitty terminals (kitty on software OpenGL)
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
-  groff-base man-db dpkg-dev fakeroot          # the manual pages and the Debian package
+  groff-base man-db dpkg-dev                   # the manual pages and the Debian package
 )
 bench_packages=(sqlite3-doc)
 deb_packages=(dpkg-dev)                        # dpkg-shlibdeps computes the package's Depends
