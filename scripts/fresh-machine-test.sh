@@ -144,10 +144,8 @@ EOF
   chrooted "$root" chown -R guest:guest /home/guest/vedigra
 
   # 2. No rights: told what to install, asked nothing.
-  set +e
-  chrooted "$root" su - guest -c 'cd vedigra && ./run' < /dev/null > "$work/guest.txt" 2>&1
-  rc=$?
-  set -e
+  rc=0
+  chrooted "$root" su - guest -c 'cd vedigra && ./run' < /dev/null > "$work/guest.txt" 2>&1 || rc=$?
   [ "$rc" -eq 1 ] || { cat "$work/guest.txt" >&2; die "./run as a user with no rights gave $rc, not 1"; }
   grep -q "apt-get install g++ cmake make" "$work/guest.txt" \
     || { cat "$work/guest.txt" >&2; die "./run as a user with no rights did not name the packages"; }
