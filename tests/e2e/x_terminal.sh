@@ -79,13 +79,18 @@ check_graphics_page() {
   cd "$SAMPLES"
   launch_terminal "'$VEDIGRA'; echo \$? > '$WORK/rc'"
 
-  # The main screen: its title in the list screen's text. The window is
-  # white until the program draws.
-  has_text() { [ "$(differing "$1" blank)" != 0 ]; }
-  convert -size "$WINDOW" xc:white "$WORK/blank.png"
-  wait_until list has_text list || fail "the main screen never came"
-  sleep 1
-  shot list
+  # The main screen: dark text on the white background, the same in two
+  # screenshots in a row. (A terminal may show its window black, or blank,
+  # until it has drawn.)
+  shows_text() {
+    cp "$WORK/$1.png" "$WORK/$1-before.png" 2>/dev/null
+    sleep 0.3
+    shot "$1"
+    local mean
+    mean=$(convert "$WORK/$1.png" -colorspace Gray -format '%[fx:mean]' info:)
+    below 0.5 "$mean" && below "$mean" 0.999 && [ "$(differing "$1" "$1-before")" = 0 ]
+  }
+  wait_until list shows_text list || fail "the main screen never came"
 
   # What the first frame and the end of the scroll must show: vedigra-render's
   # screen at the top, and its buffer's last 348 rows.

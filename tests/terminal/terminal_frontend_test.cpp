@@ -22,6 +22,7 @@
 #include "platform/machine/bios_firmware.h"
 #include "platform/machine/hercules_card.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/memory_space.h"
 
 namespace pc {
 namespace {
@@ -94,6 +95,15 @@ class TerminalFrontendTest : public ::testing::Test {
     card.Out(0x3B8, HerculesCard::kGraphics | HerculesCard::kVideoEnable);
   }
 
+  // Page 0 in pseudo-random bytes: a sixel frame of some 200 KB.
+  void FillPageWithNoise() {
+    uint32_t state = 12345;
+    for (uint32_t i = 0; i < 0x8000; ++i) {
+      state = state * 1103515245 + 12345;
+      *machine_->memory().Far(0xB000, static_cast<uint16_t>(i)) = static_cast<uint8_t>(state >> 16);
+    }
+  }
+
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -122,10 +132,16 @@ class TerminalFrontendTest : public ::testing::Test {
   termios before_{};
   std::unique_ptr<TerminalFrontend> frontend_;
   std::unique_ptr<Machine> machine_;
+  // While set, the terminal reads nothing: a link that has stalled.
+  std::atomic<bool> paused_ = false;
 
  private:
   void ReadOutput() {
     while (!stop_) {
+      if (paused_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
       pollfd ready = {master_, POLLIN, 0};
       if (poll(&ready, 1, 10) <= 0) continue;
       char bytes[4096];
@@ -282,6 +298,72 @@ TEST_F(TerminalFrontendTest, TheCellSizeFromTheTextAreaOutlastsAResize) {
   // 861x645 in the 900x646 pixels above the last row, 19 pixels in: the
   // image starts at column 2 with a margin of 1 pixel.
   EXPECT_NE(Output().find("\x1bP9;0q\"1;1;862;645", before), std::string::npos);
+}
+
+// The terminal of a slow link: 100x35 cells of 9x19 pixels that show sixel.
+constexpr std::string_view kSixelAnswers = "\x1b[?63;1;2;4;6c";
+
+// A frame the terminal has not taken yet holds the next ones back: the
+// pictures meanwhile are dropped, keys are still read, and once the frame
+// has gone the next one is the latest picture.
+TEST_F(TerminalFrontendTest, AFrameTheTerminalHasNotTakenHoldsTheNextOnesBack) {
+  winsize window = {35, 100, 900, 665};
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &window), 0);
+  Start(kSixelAnswers);
+  ShowGraphics();
+  FillPageWithNoise();
+  paused_ = true;
+  frontend_->PollKey(*machine_);  // the first frame: more than the link holds
+  for (int row = 0; row < 10; ++row) {
+    *machine_->memory().Far(0xB000, static_cast<uint16_t>(row * 90)) = 0xFF;  // pictures move on
+    frontend_->PollKey(*machine_);
+  }
+  Type("a");
+  frontend_->PollKey(*machine_);
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(TypedKeys(), (std::vector<uint16_t>{keystroke::Letter('a')})) << "read while stalled";
+  paused_ = false;
+  for (int i = 0; i < 20; ++i) frontend_->PollKey(*machine_);
+  std::string output = Output();
+  EXPECT_EQ(Count(output, "\x1bP"), 2) << "the first frame, then the latest only";
+  // The second is the last picture's, as the page draws it afresh.
+  auto picture = std::make_unique<MonitorPicture>();
+  machine_->ScanOut(*picture);
+  graphics::GraphicsPage page;
+  page.Configure(graphics::GraphicsProtocol::kSixel, {100, 35, 9, 19});
+  std::string latest;
+  page.Draw(picture->graphics, latest);
+  ASSERT_GT(latest.size(), 100000u) << "a frame larger than what the pseudo-terminal holds";
+  std::size_t second = output.rfind("\x1bP");
+  std::size_t end = output.find("\x1b\\", second);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(output.substr(second, end - second), latest.substr(latest.find("\x1bP")).substr(0, end - second));
+}
+
+// Back to the text screen, a sixel frame still going out is cut short: ST
+// ends it where it stands, and the text screen follows at once.
+TEST_F(TerminalFrontendTest, LeavingGraphicsCutsASixelFrameShort) {
+  winsize window = {35, 100, 900, 665};
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &window), 0);
+  Start(kSixelAnswers);
+  ShowGraphics();
+  FillPageWithNoise();
+  frontend_->PollKey(*machine_);
+  std::size_t whole = Output().size();
+  paused_ = true;
+  *machine_->memory().Far(0xB000, 0) = 0xFF;
+  frontend_->PollKey(*machine_);
+  machine_->bios().SetVideoMode(7);
+  frontend_->PollKey(*machine_);
+  paused_ = false;
+  for (int i = 0; i < 10; ++i) frontend_->PollKey(*machine_);
+  std::string output = Output();
+  std::size_t second = output.find("\x1bP", whole);
+  ASSERT_NE(second, std::string::npos);
+  std::size_t end = output.find("\x1b\\", second);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_LT(end - second, whole / 2) << "the frame was cut short";
+  EXPECT_NE(output.find("\x1b[2J", end), std::string::npos) << "the text screen follows";
 }
 
 // A window without a size (a serial line) is asked for it, and nothing but

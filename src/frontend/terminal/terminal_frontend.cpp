@@ -18,6 +18,8 @@ namespace {
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 constexpr std::string_view kBlankScreen = "\x1b[?25l\x1b[0m\x1b[2J";
+// How long the way out waits for a terminal to take the last frame.
+constexpr int kLastFrameMilliseconds = 2000;
 
 }  // namespace
 
@@ -59,9 +61,13 @@ bool TerminalFrontend::Start(std::string& error) {
 void TerminalFrontend::Stop() {
   if (!started_) return;
   started_ = false;
+  // The last frame goes out whole unless it may be cut short; then no
+  // image is left behind in the terminal.
+  if (!output_.Cut()) output_.Finish(kLastFrameMilliseconds);
   out_.clear();
-  graphics_.Leave(out_);  // no image left behind in the terminal
-  WriteTerminal(out_);
+  graphics_.Leave(out_);
+  output_.Send(out_);
+  output_.Finish(kLastFrameMilliseconds);
   CloseTerminal();
 }
 
@@ -96,8 +102,14 @@ bool TerminalFrontend::Present(Machine& machine) {
     MeasureTerminal();
   }
   machine.ScanOut(picture_);
+  bool leavesGraphics = picture_.kind != PictureKind::kGraphics || !area_.Fits();
+  // While the terminal is still taking the last frame this picture is
+  // dropped: the one after the last frame is made from the latest. A frame
+  // of the graphics page is given up, where it may be, for the text screen.
+  behind_ = output_.Pending() && !(leavesGraphics && graphics_.Showing() && output_.Cut());
+  if (behind_) return true;
   out_.clear();
-  if (picture_.kind != PictureKind::kGraphics || !area_.Fits()) {
+  if (leavesGraphics) {
     // Leaving the graphics page takes every trace of it away; the text
     // screen is then drawn whole.
     if (graphics_.Showing()) text_.Forget();
@@ -125,21 +137,33 @@ bool TerminalFrontend::Present(Machine& machine) {
   if (out_.empty()) return false;
   out_.insert(0, kBeginUpdate);
   out_ += kEndUpdate;
-  WriteTerminal(out_);
+  output_.Send(out_, picture_.kind == PictureKind::kGraphics ? graphics_.CutEnding() : "");
   return true;
 }
 
-void TerminalFrontend::Collect(int milliseconds) {
+bool TerminalFrontend::CatchUp(Machine& machine) {
+  if (woken_ || (behind_ && !output_.Pending())) return Present(machine);
+  return false;
+}
+
+bool TerminalFrontend::Collect(int milliseconds) {
   int escWait = decoder_.MillisecondsToDeadline(MonotonicMilliseconds());
   if (escWait >= 0 && (milliseconds < 0 || escWait < milliseconds)) milliseconds = escWait;
-  pollfd waits[2];
+  bool came = false;
+  pollfd waits[3];
   nfds_t count = 0;
   if (!inputEnded_ && TerminalOpen()) waits[count++] = {TerminalInput(), POLLIN, 0};
   if (WakePipeInput() >= 0) waits[count++] = {WakePipeInput(), POLLIN, 0};
+  if (output_.Pending() && TerminalOutput() >= 0) waits[count++] = {TerminalOutput(), POLLOUT, 0};
   int ready = poll(waits, count, milliseconds);
   if (ready > 0) {
     for (nfds_t i = 0; i < count; ++i) {
       if (waits[i].revents == 0) continue;
+      if (waits[i].events == POLLOUT) {
+        output_.Flush();
+        continue;
+      }
+      came = true;
       if (waits[i].fd == WakePipeInput()) {
         if (DrainWakePipe()) woken_ = true;
         continue;
@@ -154,6 +178,7 @@ void TerminalFrontend::Collect(int milliseconds) {
   while (decoder_.TakeReply(reply)) {
     // Late answers and keys we do not know: swallowed.
   }
+  return came;
 }
 
 void TerminalFrontend::TypeKeys(Machine& machine) {
@@ -177,26 +202,25 @@ void TerminalFrontend::AwaitKey(Machine& machine) {
     if (machine.KeyWaiting()) return;
     EndIfGone();
     Collect(-1);
-    if (woken_) Present(machine);
+    CatchUp(machine);
   }
 }
 
-// Paced to the monitor's refresh: a new picture stands for a whole frame
-// (keys typed meanwhile are kept), and a poll with nothing new waits for a
-// key or the next refresh rather than spinning.
+// Paced to the monitor's refresh: a new picture, sent or dropped, stands
+// for a whole frame (keys typed meanwhile are kept), and a poll with nothing
+// new waits for a key or the next refresh rather than spinning.
 void TerminalFrontend::PollKey(Machine& machine) {
   if (!machine.KeyWaiting()) EndIfGone();
   bool changed = Present(machine);
   uint64_t now = MonotonicMilliseconds();
   uint64_t refresh = now + static_cast<uint64_t>(pacer_.MillisecondsToRefresh(now));
-  if (changed) {
-    do {
-      Collect(static_cast<int>(refresh - now));
-      now = MonotonicMilliseconds();
-    } while (now < refresh);
-  } else {
-    Collect(static_cast<int>(refresh - now));
+  while (now < refresh) {
+    bool came = Collect(static_cast<int>(refresh - now));
+    // A picture kept back goes as soon as the terminal has taken the frame
+    // before it, not a refresh later.
+    CatchUp(machine);
     now = MonotonicMilliseconds();
+    if (came && !changed) break;
   }
   if (now >= refresh) pacer_.Refreshed();
   TypeKeys(machine);
@@ -211,13 +235,13 @@ void TerminalFrontend::Delay(Machine& machine, uint16_t milliseconds) {
     if (now >= end) break;
     Collect(static_cast<int>((end - now + 999) / 1000));
     TypeKeys(machine);
-    if (woken_) Present(machine);
+    CatchUp(machine);
   }
   TypeKeys(machine);
 }
 
 void TerminalFrontend::ToneOn(Machine&, uint32_t) {
-  if (!toneSounding_) WriteTerminal("\a");
+  if (!toneSounding_) output_.Append("\a");
   toneSounding_ = true;
 }
 

@@ -13,6 +13,7 @@
 #include "frontend/terminal/graphics/capabilities.h"
 #include "frontend/terminal/graphics/frame_pacer.h"
 #include "frontend/terminal/graphics/graphics_page.h"
+#include "frontend/terminal/frame_output.h"
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/screen_area.h"
@@ -53,13 +54,18 @@ class TerminalFrontend : public Frontend {
   void ToneOff(Machine& machine) override;
 
  private:
-  // Shows the monitor; true when the terminal was given something new.
+  // Shows the monitor; true when the terminal was given something new, or
+  // would have been but was still taking the last frame (behind_).
   bool Present(Machine& machine);
+  // Presents again when the terminal changed or has taken a frame that kept
+  // a newer picture back.
+  bool CatchUp(Machine& machine);
   void MeasureTerminal();
   void ConfigureGraphics();
   // Waits up to `milliseconds` (-1: until something happens) for input or a
-  // wake, and reads what came.
-  void Collect(int milliseconds);
+  // wake, and reads what came, sending more of a frame whenever the terminal
+  // has room; true when input or a wake came.
+  bool Collect(int milliseconds);
   void TypeKeys(Machine& machine);
   // Throws RunAborted when the terminal has gone or was given back.
   void EndIfGone() const;
@@ -82,6 +88,8 @@ class TerminalFrontend : public Frontend {
   bool noticeShown_ = false;
   bool toneSounding_ = false;
   std::string out_;
+  FrameOutput output_;
+  bool behind_ = false;  // a picture was dropped while a frame was going out
 
   // The graphics page and the monitor's refresh.
   graphics::TerminalAbilities abilities_;

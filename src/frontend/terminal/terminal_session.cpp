@@ -1,5 +1,6 @@
 #include "frontend/terminal/terminal_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,8 +19,10 @@ namespace {
 // Alternate screen, no autowrap (the bottom-right cell never scrolls),
 // cursor hidden, screen cleared.
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-// Any synchronized update ended, SGR 0, autowrap on, cursor shown, main screen.
-constexpr std::string_view kRestoreSequence = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Any string ended (an image cut short), any synchronized update ended,
+// SGR 0, autowrap on, cursor shown, main screen.
+constexpr std::string_view kRestoreSequence =
+    "\x1b\\\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kKittyKeyboardPush = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardPop = "\x1b[<u";
 
@@ -32,6 +35,7 @@ constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Everything a signal handler needs, prepared while the terminal is taken.
 int inputFd = -1;
 int outputFd = -1;
+int frameFd = -1;  // the terminal opened anew without blocking, for frames; -1: none
 termios savedModes;
 termios rawModes;
 volatile sig_atomic_t taken = 0;
@@ -151,6 +155,10 @@ bool OpenTerminal(int input, int output, std::string& error) {
   }
   inputFd = input;
   outputFd = output;
+  // A descriptor of its own, so that the non-blocking mode is never the
+  // shell's (a flag set on `output` would be shared with it).
+  const char* name = ttyname(output);
+  frameFd = name ? open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   rawModes = RawModes(savedModes);
   entered = 0;
   kittyKeyboardPushed = 0;
@@ -198,7 +206,8 @@ void CloseTerminal() {
     sigaction(kStopSignals[i], &previousStop[i], nullptr);
   sigaction(SIGCONT, &previousContinue, nullptr);
   CloseWakePipe();
-  inputFd = outputFd = -1;
+  if (frameFd >= 0) close(frameFd);
+  inputFd = outputFd = frameFd = -1;
   BlockSignals(false);
 }
 
@@ -209,6 +218,30 @@ int TerminalInput() { return inputFd; }
 void WriteTerminal(std::string_view bytes) {
   if (taken) WriteAll(outputFd, bytes.data(), bytes.size());
 }
+
+std::size_t WriteTerminalSome(std::string_view bytes) {
+  if (!taken) return bytes.size();
+  if (frameFd < 0) {
+    WriteAll(outputFd, bytes.data(), bytes.size());
+    return bytes.size();
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t count = write(frameFd, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else if (count < 0 && errno == EAGAIN) {
+      break;
+    } else {
+      return bytes.size();  // the terminal went away
+    }
+  }
+  return written;
+}
+
+int TerminalOutput() { return taken ? frameFd : -1; }
 
 std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended) {
   ssize_t count = read(inputFd, buffer, size);

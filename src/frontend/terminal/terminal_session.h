@@ -34,6 +34,14 @@ int TerminalInput();
 // Writes all of `bytes` while the terminal is taken (a terminal that went
 // away, or was given back, drops them).
 void WriteTerminal(std::string_view bytes);
+// Writes what the terminal takes of `bytes` without waiting: the count
+// taken (all of them where the terminal cannot be written without blocking,
+// or has gone). The terminal takes no more while it is still drawing what
+// it was sent: that is how much of a frame it has.
+std::size_t WriteTerminalSome(std::string_view bytes);
+// The descriptor to poll() for room after WriteTerminalSome took less than
+// all; -1 when there is none.
+int TerminalOutput();
 // One read() of what waits (call it when poll() says there is input): the
 // bytes read; `ended` when the terminal has gone (end of input, an error).
 std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended);

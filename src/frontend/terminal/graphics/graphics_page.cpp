@@ -54,6 +54,14 @@ void GraphicsPage::DrawSixel(const GraphicsPicture& picture, std::string& out) {
   sixel_.Encode(canvas_.data(), width, height, kSixelLevels, out);
 }
 
+// A sixel frame is one DCS (and the CSI sequences before it): ST ends the
+// image where it stands, and ESC ends a sequence cut short. A kitty upload
+// cut short would leave the terminal waiting for its chunks, and symbols
+// cut inside a character would misplace the cells after it.
+std::string_view GraphicsPage::CutEnding() const {
+  return protocol_ == GraphicsProtocol::kSixel ? "\x1b\\" : "";
+}
+
 void GraphicsPage::Leave(std::string& out) {
   if (!showing_) return;
   if (protocol_ == GraphicsProtocol::kKitty) AppendKittyDelete(out);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/terminal/graphics/area_scaler.h"
@@ -35,6 +36,9 @@ class GraphicsPage {
   // its whole text screen anew.
   void Leave(std::string& out);
   bool Showing() const { return showing_; }
+  // What closes a frame of the page cut short anywhere, so that the bytes
+  // after it are read as usual: empty where a frame must go out whole.
+  std::string_view CutEnding() const;
   // The terminal's screen is no longer as the last frame left it (resized):
   // the next frame starts from a cleared screen.
   void Forget();
