@@ -113,4 +113,10 @@ class MachineScope {
 // RunAborted from the frontend passes through to the caller.
 int RunProgram(Machine& machine, void (*program)());
 
+// A run that the host stopped from outside, where no signal handler can
+// reach (a trap of the WebAssembly code, caught by the page): ends it as a
+// run-time error with the code, at address 0000:0000, through the exit
+// procedure as RunProgram would. Returns the exit code.
+int EndRunAfterTrap(Machine& machine, int16_t code);
+
 }  // namespace pc

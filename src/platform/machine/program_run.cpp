@@ -60,7 +60,24 @@ void WriteRunErrorLine(TextConsole& console, const Runtime& runtime) {
   console.Write(line);
 }
 
+// The run's end: its exit procedures, and the runtime's own line for an
+// error they left standing, kept as the last words.
+void EndRun(Machine& machine) {
+  Runtime& runtime = machine.runtime();
+  runtime.StartLastWords();
+  if (RunExitProcedures(runtime) && runtime.HasErrorAddress())
+    WriteRunErrorLine(machine.console(), runtime);
+  runtime.StopLastWords();
+}
+
 }  // namespace
+
+int EndRunAfterTrap(Machine& machine, int16_t code) {
+  MachineScope scope(machine);
+  machine.runtime().SetRunError(code, {0, 0});
+  EndRun(machine);
+  return static_cast<uint8_t>(machine.runtime().ExitCode());
+}
 
 int RunProgram(Machine& machine, void (*program)()) {
   MachineScope scope(machine);

@@ -1,0 +1,92 @@
+// vedigra-web: the viewer on its PC, in a web page. C: holds the samples
+// (C:\SAMPLES, where it starts); A: is the folder where the page puts the
+// files dropped onto it or chosen with its file button. Both live in the
+// page's memory (emscripten's MEMFS): nothing leaves the browser.
+//
+// The page (page/vedigra.js) calls the exports below: keys, and the end of a
+// run that a trap of the WebAssembly code stopped.
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "frontend/browser/browser_frontend.h"
+#include "platform/machine/hercules_card.h"
+#include "platform/machine/runtime_support.h"
+#include "platform/machine/machine.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* kSamplesDirectory = "/c/SAMPLES";  // put there by the build (--preload-file)
+constexpr const char* kDriveC = "/c";
+constexpr const char* kDriveA = "/a";
+
+pc::browser::BrowserFrontend frontend;
+pc::Machine* machine = nullptr;
+
+EM_JS(void, TellPageRunEnded, (int exitCode, const char* lastWords, int length), {
+  Module.page.ended(exitCode, HEAPU8.slice(lastWords, lastWords + length));
+});
+
+void EndOnPage(int exitCode) {
+  frontend.Show(*machine);
+  std::string_view words = machine->runtime().LastWords();
+  TellPageRunEnded(exitCode, words.data(), static_cast<int>(words.size()));
+}
+
+// The run-time error of a WebAssembly trap, by the words of its message.
+struct TrapCode {
+  std::string_view words;
+  int16_t code;
+};
+constexpr TrapCode kTrapCodes[] = {
+    {"divide by zero", 200},
+    {"out of bounds", 216},
+    {"call stack", 202},
+    {"unreachable", 218},
+};
+constexpr int16_t kOtherTrapCode = 216;
+
+}  // namespace
+
+extern "C" {
+
+// A keydown event; nonzero when the program takes the key (the page then
+// keeps the browser from acting on it).
+EMSCRIPTEN_KEEPALIVE int vedigra_key_down(const char* key, const char* code, int modifiers) {
+  return frontend.KeyDown(key, code, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+
+// The page caught a trap that stopped the run: the run ends as a run-time
+// error of the program.
+EMSCRIPTEN_KEEPALIVE void vedigra_end_after_trap(const char* message) {
+  std::string_view words = message;
+  int16_t code = kOtherTrapCode;
+  for (const TrapCode& trap : kTrapCodes)
+    if (words.find(trap.words) != std::string_view::npos) {
+      code = trap.code;
+      break;
+    }
+  EndOnPage(pc::EndRunAfterTrap(*machine, code));
+}
+
+EMSCRIPTEN_KEEPALIVE void vedigra_trap_at_next_wait() { frontend.TrapAtNextWait(); }
+
+// The card's 64 KB of video memory, for the page's tests to read the screen.
+EMSCRIPTEN_KEEPALIVE const uint8_t* vedigra_video_memory() { return machine->card().videoMemory(); }
+
+}  // extern "C"
+
+int main() {
+  mkdir(kDriveA, 0755);
+  pc::MachineSetup setup;
+  setup.frontend = &frontend;
+  setup.drives = {{'C', kDriveC}, {'A', kDriveA}};
+  setup.startDirectory = kSamplesDirectory;
+  static pc::Machine pcMachine(setup);
+  machine = &pcMachine;
+  EndOnPage(pc::RunProgram(pcMachine, ProgramMain));
+  return 0;
+}

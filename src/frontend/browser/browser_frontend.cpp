@@ -1,0 +1,95 @@
+#include "frontend/browser/browser_frontend.h"
+
+#include <emscripten.h>
+
+#include "frontend/browser/browser_keys.h"
+#include "platform/machine/machine.h"
+
+namespace pc::browser {
+
+namespace {
+
+// The page's side of each wait point and output (page/vedigra.js).
+EM_JS(void, ShowOnPage, (int kind, const uint8_t* pixels, int width, int height, int blinks), {
+  Module.page.show(kind, HEAPU8.subarray(pixels, pixels + width * height), width, height,
+                   blinks != 0);
+});
+EM_ASYNC_JS(void, WaitForKeyOnPage, (), { await Module.page.nextKey(); });
+EM_ASYNC_JS(void, WaitForRefreshOnPage, (double deadline, int orKey), {
+  await Module.page.refresh(deadline, orKey != 0);
+});
+EM_JS(void, SoundOnPage, (int hertz), { Module.page.tone(hertz); });
+
+uint64_t NowMilliseconds() { return static_cast<uint64_t>(emscripten_get_now()); }
+
+}  // namespace
+
+bool BrowserFrontend::KeyDown(std::string_view key, std::string_view code, unsigned modifiers) {
+  uint16_t keystroke = KeystrokeOf(key, code, modifiers);
+  if (keystroke == 0) return false;
+  keys_.push_back(keystroke);
+  return true;
+}
+
+void BrowserFrontend::Show(Machine& machine) { Present(machine); }
+
+bool BrowserFrontend::Present(Machine& machine) {
+  machine.ScanOut(picture_);
+  if (shownKnown_ && picture_ == shown_) return false;
+  switch (picture_.kind) {
+    case PictureKind::kText: DrawText(picture_.text, raster_); break;
+    case PictureKind::kGraphics: DrawGraphics(picture_.graphics, raster_); break;
+    case PictureKind::kDark: DrawDark(raster_); break;
+  }
+  ShowOnPage(static_cast<int>(raster_.kind), raster_.pixels.data(), raster_.width, raster_.height,
+             raster_.blinks);
+  shown_ = picture_;
+  shownKnown_ = true;
+  return true;
+}
+
+void BrowserFrontend::TypeKeys(Machine& machine) {
+  while (!keys_.empty() && machine.TypeKey(keys_.front())) keys_.pop_front();
+}
+
+void BrowserFrontend::EnterWait() {
+  if (trapAtNextWait_) {
+    trapAtNextWait_ = false;
+    __builtin_trap();
+  }
+}
+
+void BrowserFrontend::AwaitKey(Machine& machine) {
+  EnterWait();
+  Present(machine);
+  for (;;) {
+    TypeKeys(machine);
+    if (machine.KeyWaiting()) return;
+    WaitForKeyOnPage();
+  }
+}
+
+// A new picture stands for a whole refresh; a poll with nothing new waits for
+// a key or the next refresh, so that a polling loop leaves the page idle.
+void BrowserFrontend::PollKey(Machine& machine) {
+  EnterWait();
+  bool changed = Present(machine);
+  uint64_t now = NowMilliseconds();
+  int wait = pacer_.MillisecondsToRefresh(now);
+  WaitForRefreshOnPage(static_cast<double>(now + wait), !changed);
+  if (NowMilliseconds() >= now + wait) pacer_.Refreshed();
+  TypeKeys(machine);
+}
+
+void BrowserFrontend::Delay(Machine& machine, uint16_t milliseconds) {
+  EnterWait();
+  Present(machine);
+  emscripten_sleep(milliseconds);
+  TypeKeys(machine);
+}
+
+void BrowserFrontend::ToneOn(Machine&, uint32_t hertz) { SoundOnPage(static_cast<int>(hertz)); }
+
+void BrowserFrontend::ToneOff(Machine&) { SoundOnPage(0); }
+
+}  // namespace pc::browser

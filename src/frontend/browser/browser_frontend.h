@@ -1,0 +1,55 @@
+#pragma once
+
+// The browser frontend: the PC's monitor drawn on the page's canvas, the
+// page's keydown events typed into the BIOS buffer, the speaker through
+// WebAudio. Compiled to WebAssembly with ASYNCIFY: at each wait point the
+// program's stack is put aside and the browser has its turn, so a program
+// waiting for a key leaves the page idle, and key polls are paced by
+// requestAnimationFrame to the monitor's 20 ms refresh. The page's side is
+// page/vedigra.js (Module.page).
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "frontend/browser/raster.h"
+#include "frontend/terminal/graphics/frame_pacer.h"
+#include "platform/frontend.h"
+#include "platform/monitor.h"
+
+namespace pc::browser {
+
+class BrowserFrontend : public Frontend {
+ public:
+  // A keydown event of the page (browser_keys.h), queued for the keyboard;
+  // false when the program has no use for the key. Called by the page at any
+  // time, the program waiting or not.
+  bool KeyDown(std::string_view key, std::string_view code, unsigned modifiers);
+  // Shows the monitor now, outside the program's waits (once a run has ended).
+  void Show(Machine& machine);
+  // The next wait point executes a trap (unreachable code): the fault path
+  // of the page, for its test.
+  void TrapAtNextWait() { trapAtNextWait_ = true; }
+
+  void AwaitKey(Machine& machine) override;
+  void PollKey(Machine& machine) override;
+  void Delay(Machine& machine, uint16_t milliseconds) override;
+  void ToneOn(Machine& machine, uint32_t hertz) override;
+  void ToneOff(Machine& machine) override;
+
+ private:
+  // Hands the monitor's picture to the page when it changed; true then.
+  bool Present(Machine& machine);
+  void TypeKeys(Machine& machine);
+  void EnterWait();
+
+  std::deque<uint16_t> keys_;
+  MonitorPicture picture_;
+  MonitorPicture shown_;
+  bool shownKnown_ = false;
+  Raster raster_;
+  graphics::FramePacer pacer_;
+  bool trapAtNextWait_ = false;
+};
+
+}  // namespace pc::browser
