@@ -7,6 +7,8 @@
 # make install  builds and installs vedigra, vedigra-render and their manual
 #               pages into PREFIX (/usr/local), under DESTDIR when it is set
 # make deb    builds the Debian package vedigra_VERSION-1_ARCH.deb here
+# make web    installs what is missing and builds the web page into build-web/site/
+# make serve  builds the page and serves it on 127.0.0.1 (the address is printed)
 # make help   shows this list
 
 BUILD     ?= build
@@ -15,9 +17,13 @@ JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX    ?= /usr/local
 DESTDIR   ?=
+WEBBUILD  ?= build-web
+WEBPORT   ?= 8437
+# Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
+WEBENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: build build-tests run test bench fuzz fresh install deb help
-.PHONY: deps-build deps-test deps-bench deps-deb
+.PHONY: build build-tests run test bench fuzz fresh install deb web serve help
+.PHONY: deps-build deps-test deps-bench deps-deb deps-web
 
 # The tests are configured only when a target asks for them; a build folder
 # that has them keeps them.
@@ -41,11 +47,15 @@ deps-bench:
 deps-deb:
 	scripts/install-deps.sh deb
 
+deps-web:
+	scripts/install-deps.sh web
+
 run: deps-build build
 	cd samples && $(abspath $(BUILD))/vedigra
 
-test: deps-test build-tests
+test: deps-test build-tests web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WEBBUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
 
 fuzz: deps-test
@@ -57,6 +67,15 @@ bench: deps-bench build
 	$(BUILD)/bench/vedigra-bench --corpus samples --corpus tests/fixtures \
 	  --corpus /usr/share/apache2/icons --corpus /usr/share/nagios/htdocs/images \
 	  --corpus /usr/share/doc/sqlite3
+
+# The page's tests compare it with the native viewer and vedigra-render of $(BUILD).
+web: deps-web
+	$(WEBENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVEDIGRA_NATIVE_BUILD=$(abspath $(BUILD))
+	$(WEBENV) cmake --build $(WEBBUILD) -j $(JOBS)
+
+serve: web
+	node scripts/serve-web.mjs $(WEBBUILD)/site $(WEBPORT)
 
 fresh:
 	scripts/fresh-machine-test.sh

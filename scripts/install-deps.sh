@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, when any of them is missing.
-# Usage: scripts/install-deps.sh build|test|bench|deb|fresh
+# Usage: scripts/install-deps.sh build|web|test|bench|deb|fresh
 #   build  what the viewer needs to be built and run (./run, make run, make build)
-#   test   that, and what every test needs (./test, make test)
+#   web    build, and what builds and serves the web page (make web, make serve)
+#   test   those, and what every test needs (./test, make test)
 #   bench  that, and the benchmark's corpus (make bench)
 #   deb    build, and what makes the Debian package (make deb)
 #   fresh  what the fresh-machine test needs on the host (scripts/fresh-machine-test.sh)
@@ -21,17 +22,23 @@ test_packages=(
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
   groff-base man-db dpkg-dev                   # the manual pages and the Debian package
 )
+web_packages=(
+  emscripten                                   # the page's WebAssembly (it brings node)
+  chromium                                     # the page's tests, driven by playwright-core from npm
+)
+command -v npm >/dev/null || web_packages+=(npm)   # nodesource's nodejs carries its own npm
 bench_packages=(sqlite3-doc)
 deb_packages=(dpkg-dev)                        # dpkg-shlibdeps computes the package's Depends
 fresh_packages=(debootstrap zstd tmux git)
 
 case "$level" in
   build) wanted=("${build_packages[@]}") ;;
-  test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-  bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}") ;;
+  web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${bench_packages[@]}") ;;
   deb) wanted=("${build_packages[@]}" "${deb_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
-  *) echo "usage: $0 build|test|bench|deb|fresh" >&2; exit 2 ;;
+  *) echo "usage: $0 build|web|test|bench|deb|fresh" >&2; exit 2 ;;
 esac
 
 missing=()

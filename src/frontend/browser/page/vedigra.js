@@ -174,7 +174,9 @@
       vedigra.running = false;
       vedigra.exitCode = exitCode;
       Tone(0);
-      const words = Cp437Text(lastWords).replace(/\r/g, '').trim();
+      // Written as a console writes them: CR LF ends a line.
+      const words = Cp437Text(lastWords.filter((byte) => byte !== 0x0d))
+        .split(kCp437[0x0a]).join('\n').trim();
       document.getElementById('last-words').textContent = words;
       document.getElementById('ended-why').textContent =
         exitCode === 0 ? 'Vedigra è terminato.' : `Vedigra è terminato con il codice ${exitCode}.`;
