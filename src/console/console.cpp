@@ -29,11 +29,11 @@ uint16_t ScreenSegment() { return screenSegment; }
 uint16_t NormalCursor() { return normalCursor; }
 
 void SaveScreen(ScreenImage& image) {
-  MoveFromScreen(ScreenStart(), BufferAddress(image.data()), image.size());
+  MoveFromScreen(ScreenStart(), BufferAddress(image.data()), kScreenImageBytes);
 }
 
 void RestoreScreen(const ScreenImage& image) {
-  MoveToScreen(BufferAddress(image.data()), ScreenStart(), image.size());
+  MoveToScreen(BufferAddress(image.data()), ScreenStart(), kScreenImageBytes);
 }
 
 void SetCursorShape(uint16_t shape) { bios::SetCursorShape(shape); }

@@ -10,7 +10,8 @@
 
 // The whole 80x25 text screen, character and attribute of every cell, in
 // screen order: the cell at row r, column c is at (r-1)*160 + (c-1)*2.
-using ScreenImage = std::array<uint8_t, 4000>;
+inline constexpr uint16_t kScreenImageBytes = 4000;
+using ScreenImage = std::array<uint8_t, kScreenImageBytes>;
 
 // FrameStyle: bits 0-1 pick the lines (FrameSets), bit 7 narrows the console
 // window to the frame's inside; bits 2-6 are ignored.

@@ -23,7 +23,7 @@ void WriteEdge(const Text<80>& edge, uint8_t attribute, uint8_t column, uint8_t 
 
 void DrawFrame(uint8_t style, uint8_t attribute) {
   const crt::WindowRect window = crt::GetWindow();
-  const uint8_t width = window.right - window.left + 1;
+  const auto width = static_cast<uint8_t>(window.right - window.left + 1);
   const FrameSet& set = FrameSets[style & 3];
 
   WriteEdge(Edge(width, set.topLeft, set.horizontal, set.topRight), attribute, window.left,
@@ -34,7 +34,7 @@ void DrawFrame(uint8_t style, uint8_t attribute) {
   Text<80> vertical;
   vertical += static_cast<char>(set.vertical);
   const CellRow side = ToCells(vertical, attribute);
-  for (int row = window.top + 1; row <= window.bottom - 1; ++row) {
+  for (uint8_t row = static_cast<uint8_t>(window.top + 1); row < window.bottom; ++row) {
     MoveToScreen(BufferAddress(side.bytes.data()), CellAddress(window.left, row), 2);
     MoveToScreen(BufferAddress(side.bytes.data()), CellAddress(window.right, row), 2);
   }

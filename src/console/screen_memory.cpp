@@ -1,9 +1,9 @@
 #include "console/screen_memory.h"
 
 #include "console/console.h"
+#include "platform/crt.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
-#include "platform/crt.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void MoveWords(FarAddress source, FarAddress destination, uint16_t byteCount, Wo
     for (uint16_t i = 0; i < words; ++i) move(source.bytes + 2 * i, destination.bytes + 2 * i);
   } else {
     for (uint16_t i = 0; i < words; ++i) {
-      const uint16_t at = byteCount - 2 - 2 * i;
+      const auto at = static_cast<uint16_t>(byteCount - 2 - 2 * i);
       move(source.bytes + at, destination.bytes + at);
     }
   }

@@ -9,21 +9,21 @@
 InputState DecoderInput;
 
 namespace {
-int16_t LoadStatus = 0;
+LoadResult LoadStatus = kLoadOk;
 }  // namespace
 
 void OpenInput(const Text<255>& path) {
   char name[Text<255>::kCapacity + 1];
   for (std::size_t i = 0; i < path.Length(); ++i) name[i] = path[i];
   name[path.Length()] = '\0';
-  LoadStatus = static_cast<int16_t>(dos::Open(name, dos::kReadOnlyAccess, DecoderInput.Handle));
+  LoadStatus = DosFailure(dos::Open(name, dos::kReadOnlyAccess, DecoderInput.Handle));
   DecoderInput.FillCount = 0;
   DecoderInput.Position = 0;
 }
 
 void CloseInput() {
   uint16_t error = dos::Close(DecoderInput.Handle);
-  if (error != dos::kOk) LoadStatus = static_cast<int16_t>(error);
+  if (error != dos::kOk) LoadStatus = DosFailure(error);
 }
 
 bool RefillReadBuffer() {
@@ -38,7 +38,7 @@ bool RefillReadBuffer() {
   // Nothing came: the buffer counts as full, so the next reads give its
   // earlier contents, and every caller stops on the status.
   DecoderInput.FillCount = kReadBufferSize;
-  LoadStatus = error != dos::kOk ? static_cast<int16_t>(error) : kLoadTruncated;
+  LoadStatus = error != dos::kOk ? DosFailure(error) : kLoadTruncated;
   return false;
 }
 
@@ -47,6 +47,6 @@ uint16_t ReadWord() {
   return static_cast<uint16_t>(low | ReadByte() << 8);
 }
 
-void SetLoadStatus(int16_t value) { LoadStatus = value; }
+void SetLoadStatus(LoadResult value) { LoadStatus = value; }
 
-int16_t GetLoadStatus() { return LoadStatus; }
+LoadResult GetLoadStatus() { return LoadStatus; }

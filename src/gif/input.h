@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "gif/gif.h"
 
 inline constexpr uint16_t kReadBufferSize = 16384;
 
@@ -41,5 +42,6 @@ inline uint16_t ReadByte() {
 // Two bytes, the low one first.
 uint16_t ReadWord();
 
-void SetLoadStatus(int16_t value);
-int16_t GetLoadStatus();
+// The load's status: LoadResult's values; a writer replaces what it held.
+void SetLoadStatus(LoadResult value);
+LoadResult GetLoadStatus();

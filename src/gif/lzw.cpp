@@ -80,7 +80,7 @@ StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
 
 // Writes the string from `at` on and gives its first index.
 uint8_t WriteString(StringParts string, uint8_t* at) {
-  uint8_t* chunk = at + ((string.length - 1) & ~(kChunkSize - 1));
+  uint8_t* chunk = at + ((string.length - 1) & ~(kChunkSize - 1u));
   uint64_t bytes = string.lastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
   for (unsigned code = string.chunkPrefix; chunk != at; code = ChunkPrefix[code]) {
@@ -171,7 +171,7 @@ inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
 // After the last code: the input goes back to just after the byte that held
 // its last bit.
 void GiveBackUnusedBytes(CodeBits& bits) {
-  uint16_t unused = bits.count / 8;
+  const auto unused = static_cast<uint16_t>(bits.count / 8);
   DecoderInput.Position = static_cast<uint16_t>(DecoderInput.Position - unused);
   bits.blockLeft = static_cast<uint16_t>(bits.blockLeft + unused);
   bits.count -= 8 * unused;

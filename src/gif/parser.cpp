@@ -96,8 +96,7 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
   if (!autoZoomX) flags |= kNoZoomX;
   if (!autoZoomY) flags |= kNoZoomY;
   const uint8_t* greyLevels = GreyLevels(LocalTableUsed ? kLocalHalf : kGlobalHalf);
-  RenderBegin(flags, descriptorRead ? ImageWidth : 0, descriptorRead ? ImageHeight : 0,
-              greyLevels);
+  RenderBegin(flags, descriptorRead ? ImageWidth : 0, descriptorRead ? ImageHeight : 0, greyLevels);
   SetGreyLevelSink(GetGreyLevelSink(), greyLevels);
   DecodeImage();
   GraphicsModeOn();

@@ -4,8 +4,8 @@
 #include "selector/browse.h"
 
 #include "base/cp437.h"
-#include "platform/keystrokes.h"
 #include "platform/crt.h"
+#include "platform/keystrokes.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"
 

@@ -3,8 +3,8 @@
 
 #include "selector/selector.h"
 
-#include "platform/dos.h"
 #include "platform/crt.h"
+#include "platform/dos.h"
 #include "selector/browse.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"

@@ -46,7 +46,8 @@ void ShowName(const Text<255>& path) {
   const std::string_view whole = path;
   const std::size_t directoryEnd = whole.find_last_of("\\:");
   Text<255> field = "\\W";
-  field += BaseName(directoryEnd == std::string_view::npos ? whole : whole.substr(directoryEnd + 1));
+  field +=
+      BaseName(directoryEnd == std::string_view::npos ? whole : whole.substr(directoryEnd + 1));
   WriteAt(15, 2, field);
 }
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/keystrokes.h"
 #include "platform/crt.h"
+#include "platform/keystrokes.h"
 #include "shell/screen_helpers.h"
 #include "shell/state.h"
 
@@ -35,7 +35,8 @@ constexpr uint16_t kToneMilliseconds = 50;
 
 void HighlightRow(uint16_t current) {
   for (uint16_t r = 0; r < kParamRows; ++r)
-    SetAttrRun(kLabelColumn, kFirstScreenRow + r, kLabelWidth, r == current ? kHighlight : kNormal);
+    SetAttrRun(kLabelColumn, static_cast<uint8_t>(kFirstScreenRow + r), kLabelWidth,
+               r == current ? kHighlight : kNormal);
 }
 
 // Left (-1) or Right (+1) on the current row; a step past a bound is ignored.
@@ -63,10 +64,10 @@ void StepParam(int16_t step) {
 void ActOnPanelKey(uint8_t scanCode) {
   switch (scanCode) {
     case kUp:
-      shell::paramRow = (shell::paramRow + kParamRows - 1) % kParamRows;
+      shell::paramRow = static_cast<uint16_t>((shell::paramRow + kParamRows - 1) % kParamRows);
       break;
     case kDown:
-      shell::paramRow = (shell::paramRow + 1) % kParamRows;
+      shell::paramRow = static_cast<uint16_t>((shell::paramRow + 1) % kParamRows);
       break;
     case kLeft:
       StepParam(-1);
@@ -130,7 +131,7 @@ void DrawBar(int16_t value, uint8_t row) {
   Text<255> text = "\\W";
   for (int16_t step = kLowest; step <= kHighest; ++step) {
     if (step == value) text += "\\R";
-    text += kSteps[step - kLowest];
+    text += kSteps[static_cast<std::size_t>(step - kLowest)];
     if (step == value) text += "\\W";
   }
   WriteAt(kValueColumn, row, text);

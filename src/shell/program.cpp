@@ -4,9 +4,9 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
+#include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
-#include "platform/crt.h"
 #include "selector/selector.h"
 #include "shell/load.h"
 #include "shell/params.h"

@@ -2,8 +2,8 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
-#include "platform/memory.h"
 #include "platform/crt.h"
+#include "platform/memory.h"
 #include "shell/state.h"
 
 namespace {
@@ -71,10 +71,10 @@ void DrawVLine(uint8_t column, uint8_t row, uint8_t length) {
   crt::MoveCursor(column, row);
   crt::Write(kColumnStart);
   for (int i = 1; i <= length - 2; ++i) {
-    crt::MoveCursor(column, row + i);
+    crt::MoveCursor(column, static_cast<uint8_t>(row + i));
     crt::Write(kColumn);
   }
-  crt::MoveCursor(column, row + length - 1);
+  crt::MoveCursor(column, static_cast<uint8_t>(row + length - 1));
   crt::Write(kColumnEnd);
 }
 

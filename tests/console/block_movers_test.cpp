@@ -10,10 +10,10 @@
 #include "console/console.h"
 #include "console/screen_memory.h"
 #include "frontend/scripted/scripted_pc.h"
+#include "platform/crt.h"
 #include "platform/machine/colour_status_port.h"
 #include "platform/machine/port_bus.h"
 #include "platform/memory.h"
-#include "platform/crt.h"
 
 namespace {
 

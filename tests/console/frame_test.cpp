@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/screen_memory.h"
 #include "frontend/scripted/scripted_pc.h"
-#include "platform/memory.h"
 #include "platform/crt.h"
+#include "platform/memory.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "console/console.h"
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/bios.h"
+#include "platform/crt.h"
 #include "platform/machine/machine.h"
 #include "platform/memory.h"
 #include "platform/monitor.h"
-#include "platform/crt.h"
 
 namespace {
 

@@ -177,7 +177,7 @@ void CompareFile(const fs::path& path, Tally& tally) {
     render::RenderOutcome outcome =
         render::RenderFile(path.string(), {s.brightness, s.contrast, s.zoomX, s.zoomY});
     ASSERT_TRUE(outcome.complaint.empty()) << outcome.complaint;
-    LoadResult expected = 0;
+    LoadResult expected = kLoadOk;
     std::size_t shown = 0;
     if (reference.gif->AspectByte != 0) {
       expected = kLoadDamaged;

@@ -62,7 +62,7 @@ TEST(InputTest, AfterTheEndTheBufferCountsAsFullUntilDosIsAskedAgain) {
   for (int i = 0; i < 11; ++i) ReadByte();
   ASSERT_EQ(GetLoadStatus(), kLoadTruncated);
   Append(gif, "TEN.BIN", "AB");
-  SetLoadStatus(0);
+  SetLoadStatus(kLoadOk);
   for (std::size_t i = 0; i < kReadBufferSize; ++i) ReadByte();
   // The read after the whole stale buffer asks DOS again, which now has more.
   EXPECT_EQ(ReadByte(), 'A');
@@ -114,7 +114,7 @@ TEST(InputTest, WordsAreLittleEndianAndTheStatusHoldsWhatWasLastWritten) {
   SetLoadStatus(kLoadDeclined);
   EXPECT_EQ(GetLoadStatus(), kLoadDeclined);
   EXPECT_EQ(GetLoadStatus(), kLoadDeclined);
-  SetLoadStatus(0);
+  SetLoadStatus(kLoadOk);
   CloseInput();
   EXPECT_EQ(GetLoadStatus(), 0);
   EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0);

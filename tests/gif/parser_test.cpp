@@ -98,9 +98,9 @@ TEST_P(VersionTest, TheSignatureMustBeGifAndAnyVersionGoesToTheHook) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signatures, VersionTest,
-                         ::testing::Values(VersionCase{"GIF87a", 0, "87a"},
-                                           VersionCase{"GIF89a", 0, "89a"},
-                                           VersionCase{"GIFxyz", 0, "xyz"},
+                         ::testing::Values(VersionCase{"GIF87a", kLoadOk, "87a"},
+                                           VersionCase{"GIF89a", kLoadOk, "89a"},
+                                           VersionCase{"GIFxyz", kLoadOk, "xyz"},
                                            VersionCase{"gif89a", kLoadNotGif, nullptr},
                                            VersionCase{"GI", kLoadNotGif, nullptr}));
 
@@ -132,7 +132,8 @@ TEST_P(SizeLimitTest, TheHookIsAskedBeforeTheLimitIsTested) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeLimitTest,
-                         ::testing::Values(SizeCase{800, 600, 0}, SizeCase{801, 600, kLoadTooLarge},
+                         ::testing::Values(SizeCase{800, 600, kLoadOk},
+                                           SizeCase{801, 600, kLoadTooLarge},
                                            SizeCase{800, 601, kLoadTooLarge},
                                            SizeCase{0x8000, 1, kLoadTooLarge},
                                            SizeCase{1, 0x8000, kLoadTooLarge}));
@@ -273,8 +274,8 @@ TEST(ParserTest, AFileCutInsideADescriptorOrLocalTableReportsTheEndAndShowsADark
     EXPECT_EQ(gif.ViewsRun(), 1) << "cut at " << length;
     std::vector<pc::GraphicsPicture> pages = gif.GraphicsPages();
     ASSERT_EQ(pages.size(), 1u) << "cut at " << length;
-    EXPECT_TRUE(std::all_of(pages[0].bits.begin(), pages[0].bits.end(),
-                            [](uint8_t b) { return b == 0; }))
+    EXPECT_TRUE(
+        std::all_of(pages[0].bits.begin(), pages[0].bits.end(), [](uint8_t b) { return b == 0; }))
         << "cut at " << length;
     EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0) << "cut at " << length;
   }

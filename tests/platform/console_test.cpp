@@ -7,11 +7,11 @@
 
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/bios.h"
+#include "platform/crt.h"
 #include "platform/keystrokes.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
 #include "platform/machine/text_console.h"
-#include "platform/crt.h"
 
 namespace pc {
 namespace {

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "frontend/scripted/scripted_pc.h"
+#include "platform/crt.h"
 #include "platform/machine/fault_trap.h"
 #include "platform/machine/runtime_support.h"
 #include "platform/runtime.h"
-#include "platform/crt.h"
 
 namespace pc {
 namespace {

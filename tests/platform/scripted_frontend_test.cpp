@@ -6,8 +6,8 @@
 
 #include "frontend/scripted/scripted_pc.h"
 #include "platform/bios.h"
-#include "platform/keystrokes.h"
 #include "platform/crt.h"
+#include "platform/keystrokes.h"
 
 namespace pc {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frontend/scripted/scripted_pc.h"
-#include "platform/ports.h"
 #include "platform/crt.h"
+#include "platform/ports.h"
 
 namespace pc {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "console/console.h"
 #include "display/display.h"
+#include "platform/crt.h"
 #include "platform/keystrokes.h"
 #include "platform/memory.h"
-#include "platform/crt.h"
 #include "shell/program.h"
 #include "shell/shell.h"
 #include "shell/state.h"
@@ -237,13 +237,13 @@ TEST(LoadResultMessageTest, EveryResult) {
   EXPECT_EQ(LoadResultMessage(kLoadDamaged), Cp437("Il file GIF è danneggiato."));
   EXPECT_EQ(LoadResultMessage(kLoadTruncated), Cp437("Il file GIF è danneggiato."));
   EXPECT_EQ(LoadResultMessage(kLoadDeclined), "");
-  EXPECT_EQ(LoadResultMessage(-5), "");
+  EXPECT_EQ(LoadResultMessage(static_cast<LoadResult>(-5)), "");
   EXPECT_EQ(LoadResultMessage(kLoadNoMemory), "Memoria insufficiente.");
   EXPECT_EQ(LoadResultMessage(kLoadTooLarge), "Immagine troppo grande (max 800x600).");
-  EXPECT_EQ(LoadResultMessage(-8), "");
-  EXPECT_EQ(LoadResultMessage(2), "Errore DOS (codice 2).");
-  EXPECT_EQ(LoadResultMessage(21), "Errore DOS (codice 21).");
-  EXPECT_EQ(LoadResultMessage(32767), "Errore DOS (codice 32767).");
+  EXPECT_EQ(LoadResultMessage(static_cast<LoadResult>(-8)), "");
+  EXPECT_EQ(LoadResultMessage(DosFailure(2)), "Errore DOS (codice 2).");
+  EXPECT_EQ(LoadResultMessage(DosFailure(21)), "Errore DOS (codice 21).");
+  EXPECT_EQ(LoadResultMessage(DosFailure(32767)), "Errore DOS (codice 32767).");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/keystrokes.h"
 #include "platform/crt.h"
+#include "platform/keystrokes.h"
 #include "shell/program.h"
 #include "shell/state.h"
 #include "shell_test_support.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "frontend/scripted/scripted_pc.h"
+#include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/keystrokes.h"
 #include "platform/machine/machine.h"
 #include "platform/monitor.h"
-#include "platform/crt.h"
 #include "shell/shell.h"
 #include "shell_test_support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keystrokes.h"
 #include "platform/crt.h"
+#include "platform/keystrokes.h"
 #include "shell/state.h"
 #include "shell_test_support.h"
 

@@ -45,10 +45,11 @@ std::string Escaped(std::string_view name) {
   std::string shown;
   for (std::size_t at = 0; at < name.size();) {
     const auto byte = static_cast<uint8_t>(name[at]);
-    std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2
-                                       : byte >= 0xE0 && byte <= 0xEF   ? 3
-                                       : byte >= 0xF0 && byte <= 0xF4   ? 4
-                                                                        : 0;
+    std::size_t length = byte < 0x80                    ? 1
+                         : byte >= 0xC2 && byte <= 0xDF ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
     for (std::size_t i = 1; i < length; ++i)
       if (at + i >= name.size() || (static_cast<uint8_t>(name[at + i]) & 0xC0) != 0x80) length = 0;
     const bool control = byte < 0x20 || byte == 0x7F ||

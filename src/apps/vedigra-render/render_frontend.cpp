@@ -25,7 +25,7 @@ namespace {
 // What the program run needs: RunProgram takes a plain routine.
 RenderSettings Settings;
 Text<255> DosPath;
-LoadResult Result = 0;
+LoadResult Result = kLoadOk;
 
 void LoadChosenGif() {
   Result = LoadGif(Settings.brightness, Settings.contrast, Settings.autoZoomX, Settings.autoZoomY,
@@ -73,7 +73,7 @@ RenderOutcome RenderFile(const std::string& hostPath, const RenderSettings& sett
   if (error || stat(file.c_str(), &status) != 0) {
     const int hostError = error ? error.value() : errno;
     outcome.complaint = hostError == ENOENT ? "no such file" : std::strerror(hostError);
-    outcome.loadResult = static_cast<int16_t>(pc::DosErrorOf(hostError));
+    outcome.loadResult = DosFailure(pc::DosErrorOf(hostError));
     return outcome;
   }
   outcome.complaint = KindComplaint(status.st_mode);
@@ -85,12 +85,12 @@ RenderOutcome RenderFile(const std::string& hostPath, const RenderSettings& sett
   std::optional<std::string> dosPath = machine.drives().DosPathOf(file.string());
   if (!dosPath || dosPath->size() > Text<255>::kCapacity) {
     outcome.complaint = "its directory cannot be read";
-    outcome.loadResult = static_cast<int16_t>(dos::kAccessDenied);
+    outcome.loadResult = DosFailure(dos::kAccessDenied);
     return outcome;
   }
   Settings = settings;
   DosPath = std::string_view(*dosPath);
-  Result = 0;
+  Result = kLoadOk;
   outcome.exitCode = pc::RunProgram(machine, LoadChosenGif);
   outcome.loadResult = Result;
   outcome.captures = frontend.TakeCaptures();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "gif/gif.h"
 #include "platform/frontend.h"
 #include "platform/monitor.h"
 
@@ -47,7 +48,7 @@ struct RenderSettings {
 };
 
 struct RenderOutcome {
-  int16_t loadResult = 0;
+  LoadResult loadResult = kLoadOk;
   int exitCode = 0;  // the PC's: 0 unless the program failed
   std::vector<Capture> captures;
   // What is wrong with the file, if anything: "no such file", "is a

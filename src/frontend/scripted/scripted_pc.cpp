@@ -1,8 +1,8 @@
 #include "frontend/scripted/scripted_pc.h"
 
+#include "platform/crt.h"
 #include "platform/machine/hercules_card.h"
 #include "platform/machine/memory_space.h"
-#include "platform/crt.h"
 
 namespace pc {
 

@@ -44,8 +44,9 @@ bool TerminalFrontend::Start(std::string& error) {
     answeredSize_ = ReadAnsweredSize(AskTerminal(decoder_, SizeQuestions()), insideTmux);
     if (answeredSize_.columns == 0) {
       Stop();
-      error = "the terminal tells no size (its window is 0x0 and the size question went "
-              "unanswered); give it one, e.g. stty rows 25 cols 80";
+      error =
+          "the terminal tells no size (its window is 0x0 and the size question went "
+          "unanswered); give it one, e.g. stty rows 25 cols 80";
       return false;
     }
   }

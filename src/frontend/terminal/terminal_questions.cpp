@@ -37,8 +37,7 @@ std::string SizeQuestions() {
 
 AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux) {
   for (const TerminalReply& reply : answers.replies) {
-    if (!IsCsi(reply, 0, 't') || reply.parameters.size() != 3 || reply.parameters[0] != 8)
-      continue;
+    if (!IsCsi(reply, 0, 't') || reply.parameters.size() != 3 || reply.parameters[0] != 8) continue;
     AnsweredSize size = {reply.parameters[2], reply.parameters[1]};
     if (insideTmux) std::swap(size.columns, size.rows);
     if (size.columns > 0 && size.rows > 0) return size;

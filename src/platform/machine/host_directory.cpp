@@ -110,7 +110,8 @@ uint16_t HostDirectory::ReadNames(DirectoryNames& names, HandedOutNames& handedO
   if (fstat(dirfd(directory_), &self) != 0) return DosDirectoryErrorOf(errno);
   GivenNames& given = handedOut.In(self);
   names.dos = DosNamesFor(names.host, given);
-  for (std::size_t i = 0; i < names.host.size(); ++i) given.try_emplace(names.host[i], names.dos[i]);
+  for (std::size_t i = 0; i < names.host.size(); ++i)
+    given.try_emplace(names.host[i], names.dos[i]);
   return dos::kOk;
 }
 

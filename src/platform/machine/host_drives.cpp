@@ -254,7 +254,8 @@ std::optional<std::string> HostDrives::DosNameIn(const Drive& drive,
     return drive.current[depth].dos;
   }
   DirectoryNames names;
-  if (ReadDirectoryNames(Joined(drive.root, steps), names, handedOut_) != dos::kOk) return std::nullopt;
+  if (ReadDirectoryNames(Joined(drive.root, steps), names, handedOut_) != dos::kOk)
+    return std::nullopt;
   const std::string* dos = names.DosNameOf(hostName);
   return dos == nullptr ? std::nullopt : std::optional<std::string>(*dos);
 }
