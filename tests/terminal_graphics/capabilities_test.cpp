@@ -52,7 +52,7 @@ TEST(Capabilities, ReadsWhatEachTerminalAnswers) {
 
 TEST(Capabilities, AsksForGraphicsAndTheCellSizeButSendsNoApcInsideTmux) {
   EXPECT_NE(StartupQuestions(false).find("\x1b_Gi=31,"), std::string::npos);
-  EXPECT_EQ(StartupQuestions(true).find("\x1b_"), std::string::npos);
+  EXPECT_EQ(StartupQuestions(true).find("\x1b_"), std::string::npos);  // tmux, the Linux console
   for (bool tmux : {false, true}) {
     std::string questions = StartupQuestions(tmux);
     EXPECT_NE(questions.find("\x1b[16t"), std::string::npos);
@@ -78,6 +78,34 @@ TEST(Capabilities, CellSizeFromTheBestSource) {
     CellSize size = WorkOutCellSize(c.abilities, 100, 35, c.windowWidth, c.windowHeight);
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
+  }
+}
+
+// The page each terminal gets by asking: its answers first, TERM only where
+// nothing answered.
+TEST(Capabilities, EachTerminalGetsItsPage) {
+  struct Case {
+    const char* terminal;
+    const char* replies;  // "" for none
+    const char* term;
+    GraphicsProtocol protocol;
+  } cases[] = {
+      {"xterm -ti vt340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "xterm", GraphicsProtocol::kSixel},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "xterm-kitty", GraphicsProtocol::kKitty},
+      {"the Linux console", "\x1b[?6c", "linux", GraphicsProtocol::kBlocks},
+      {"the Linux console, TERM lost", "\x1b[?6c", "xterm", GraphicsProtocol::kBlocks},
+      {"a silent Linux console", "", "linux", GraphicsProtocol::kBlocks},
+      {"a silent terminal", "", "xterm", GraphicsProtocol::kSymbols},
+      {"TERM=linux over a terminal that answers", "\x1b[?1;2c", "linux", GraphicsProtocol::kSymbols},
+      {"xterm vt420 (6 among its features)", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "xterm",
+       GraphicsProtocol::kSymbols},
+      {"tmux", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "tmux-256color", GraphicsProtocol::kSymbols},
+  };
+  for (const Case& c : cases) {
+    TerminalAbilities abilities = ReadAbilities(Answer(c.replies), 80, 25, c.term);
+    EXPECT_EQ(ChooseProtocol(GraphicsChoice::kAuto, abilities), c.protocol) << c.terminal;
+    EXPECT_EQ(ChooseProtocol(GraphicsChoice::kBlocks, abilities), GraphicsProtocol::kBlocks)
+        << c.terminal;
   }
 }
 

@@ -15,7 +15,8 @@ const char kHelp[] =
     "  --drive D=DIRECTORY  show DIRECTORY as DOS drive D: (a letter A to Z);\n"
     "                       may be repeated. C: is / unless given here.\n"
     "  --graphics=MODE      how images are drawn: auto (ask the terminal, the\n"
-    "                       default), kitty, sixel or symbols\n"
+    "                       default), kitty, sixel, symbols (braille) or\n"
+    "                       blocks (code page 437's blocks and shades)\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -80,7 +81,7 @@ bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& er
 bool TakeGraphics(std::string_view value, LauncherOptions& options, std::string& error) {
   std::optional<pc::GraphicsChoice> choice = pc::ParseGraphicsChoice(value);
   if (!choice) {
-    error = "--graphics is auto, kitty, sixel or symbols, not '" + std::string(value) + "'";
+    error = "--graphics is auto, kitty, sixel, symbols or blocks, not '" + std::string(value) + "'";
     return false;
   }
   options.graphics = *choice;

@@ -9,13 +9,14 @@
 
 namespace pc {
 
-enum class GraphicsChoice : uint8_t { kAuto, kKitty, kSixel, kSymbols };
+enum class GraphicsChoice : uint8_t { kAuto, kKitty, kSixel, kSymbols, kBlocks };
 
 constexpr std::optional<GraphicsChoice> ParseGraphicsChoice(std::string_view name) {
   if (name == "auto") return GraphicsChoice::kAuto;
   if (name == "kitty") return GraphicsChoice::kKitty;
   if (name == "sixel") return GraphicsChoice::kSixel;
   if (name == "symbols") return GraphicsChoice::kSymbols;
+  if (name == "blocks") return GraphicsChoice::kBlocks;
   return std::nullopt;
 }
 

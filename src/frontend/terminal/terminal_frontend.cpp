@@ -31,8 +31,8 @@ TerminalFrontend::~TerminalFrontend() { Stop(); }
 // drawn on it: nothing but the size question is ever written to it.
 bool TerminalFrontend::Start(std::string& error) {
   if (started_) return true;
-  const char* term = std::getenv("TERM");
-  if (term && std::string_view(term) == "dumb") {
+  std::string_view term = std::getenv("TERM") ? std::getenv("TERM") : "";
+  if (term == "dumb") {
     error = "TERM=dumb: this terminal cannot place the cursor; run vedigra in a full terminal";
     return false;
   }
@@ -52,9 +52,9 @@ bool TerminalFrontend::Start(std::string& error) {
   }
   EnterFullScreen();
   MeasureTerminal();
-  answers_ = AskTerminal(decoder_, StartupQuestions(insideTmux));
+  answers_ = AskTerminal(decoder_, StartupQuestions(insideTmux || term == "linux"));
   if (answers_.kittyKeyboard) PushKittyKeyboard();
-  abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows);
+  abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows, term);
   ConfigureGraphics();
   return true;
 }

@@ -21,10 +21,10 @@ bool IsCsi(const TerminalReply& reply, char marker, char final) {
 
 }  // namespace
 
-std::string StartupQuestions(bool insideTmux) {
+std::string StartupQuestions(bool withoutApc) {
   std::string questions;
   for (const TerminalQuestion& question : kStartupQuestions)
-    if (!(insideTmux && question.outsideTmuxOnly)) questions += question.text;
+    if (!(withoutApc && question.apc)) questions += question.text;
   questions += kPrimaryDeviceAttributes;
   return questions;
 }

@@ -15,7 +15,9 @@ namespace pc {
 
 struct TerminalQuestion {
   std::string_view text;
-  bool outsideTmuxOnly;  // tmux shows an APC query as the pane's title
+  // An APC query: tmux shows it as the pane's title, and a Linux console
+  // that does not know APC would print its text.
+  bool apc;
 };
 
 // DA1 is not among them: it always goes last.
@@ -36,8 +38,8 @@ struct TerminalAnswers {
 
 inline constexpr int kAnswerMilliseconds = 1000;
 
-// The questions in one text, DA1 last.
-std::string StartupQuestions(bool insideTmux);
+// The questions in one text, DA1 last; no APC query where `withoutApc`.
+std::string StartupQuestions(bool withoutApc);
 
 // Asked only of a terminal whose window gives no size (TIOCGWINSZ 0x0, a
 // serial line): the text area in cells, answered CSI 8;rows;columns t.

@@ -8,6 +8,11 @@ namespace {
 
 constexpr CellSize kGuessedCell = {9, 18};
 
+// The Linux console's DA1 says a VT102 and nothing more; other terminals
+// list 6 (selective erase) among their features, after their class.
+constexpr int kLinuxConsoleClass = 6;
+constexpr std::string_view kLinuxConsoleTerm = "linux";
+
 uint16_t Pixels(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
 struct TextArea {
@@ -37,12 +42,15 @@ void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextAre
 
 }  // namespace
 
-TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows) {
+TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows,
+                                std::string_view term) {
   TerminalAbilities abilities;
   const std::vector<int>& attributes = answers.deviceAttributes;
   // The first is the device class; the features follow it.
   abilities.sixel = attributes.size() > 1 &&
                     std::find(attributes.begin() + 1, attributes.end(), 4) != attributes.end();
+  abilities.cp437Only = answers.complete ? attributes == std::vector<int>{kLinuxConsoleClass}
+                                         : term == kLinuxConsoleTerm;
   TextArea area;
   for (const TerminalReply& reply : answers.replies) ReadReply(reply, abilities, area);
   if (abilities.cellWidth == 0 && columns > 0 && rows > 0 && area.width >= columns &&
@@ -71,11 +79,14 @@ GraphicsProtocol ChooseProtocol(GraphicsChoice choice, const TerminalAbilities& 
       return GraphicsProtocol::kSixel;
     case GraphicsChoice::kSymbols:
       return GraphicsProtocol::kSymbols;
+    case GraphicsChoice::kBlocks:
+      return GraphicsProtocol::kBlocks;
     case GraphicsChoice::kAuto:
       break;
   }
   if (abilities.kitty) return GraphicsProtocol::kKitty;
   if (abilities.sixel) return GraphicsProtocol::kSixel;
+  if (abilities.cp437Only) return GraphicsProtocol::kBlocks;
   return GraphicsProtocol::kSymbols;
 }
 

@@ -4,6 +4,7 @@
 // the start-up questions, and which way the page is drawn.
 
 #include <cstdint>
+#include <string_view>
 
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/terminal_questions.h"
@@ -11,11 +12,15 @@
 namespace pc::graphics {
 
 // How the graphics page reaches the terminal.
-enum class GraphicsProtocol : uint8_t { kSymbols, kSixel, kKitty };
+// kSymbols: braille; kBlocks: code page 437's blocks and shades alone.
+enum class GraphicsProtocol : uint8_t { kSymbols, kBlocks, kSixel, kKitty };
 
 struct TerminalAbilities {
   bool sixel = false;  // DA1 lists 4
   bool kitty = false;  // the kitty graphics query was answered OK
+  // The font has code page 437's glyphs and no more: the Linux console,
+  // known by its DA1 (CSI ? 6 c, a VT102) or, where nothing answers, TERM.
+  bool cp437Only = false;
   // The cell size in pixels, 0 while unknown: CSI 16 t, or else the text
   // area of CSI 14 t by the `columns` and `rows` the terminal had when asked
   // (the area grows with the window, the cell does not).
@@ -23,7 +28,8 @@ struct TerminalAbilities {
   uint16_t cellHeight = 0;
 };
 
-TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows);
+TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows,
+                                std::string_view term = {});
 
 // The cell size: the window size in pixels (TIOCGWINSZ, 0 when the terminal
 // gives none) first, then the terminal's answers, then a guess of 9x18.

@@ -18,6 +18,7 @@ void GraphicsPage::Draw(const GraphicsPicture& picture, std::string& out) {
   if (!showing_ || stale_) {
     out += "\x1b[0m\x1b[?25l\x1b[2J";
     symbols_.Forget();
+    blocks_.Forget();
     showing_ = true;
     stale_ = false;
   }
@@ -30,6 +31,9 @@ void GraphicsPage::Draw(const GraphicsPicture& picture, std::string& out) {
       break;
     case GraphicsProtocol::kSymbols:
       symbols_.Encode(picture, PageCells(terminal_), out);
+      break;
+    case GraphicsProtocol::kBlocks:
+      blocks_.Encode(picture, PageCells(terminal_), out);
       break;
   }
 }
@@ -57,7 +61,7 @@ void GraphicsPage::DrawSixel(const GraphicsPicture& picture, std::string& out) {
 // A sixel frame is one DCS (and the CSI sequences before it): ST ends the
 // image where it stands, and ESC ends a sequence cut short. A kitty upload
 // cut short would leave the terminal waiting for its chunks, and symbols
-// cut inside a character would misplace the cells after it.
+// or blocks cut inside a character would misplace the cells after it.
 std::string_view GraphicsPage::CutEnding() const {
   return protocol_ == GraphicsProtocol::kSixel ? "\x1b\\" : "";
 }
@@ -67,6 +71,7 @@ void GraphicsPage::Leave(std::string& out) {
   if (protocol_ == GraphicsProtocol::kKitty) AppendKittyDelete(out);
   out += "\x1b[0m\x1b[2J";
   symbols_.Forget();
+  blocks_.Forget();
   showing_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/terminal/graphics/area_scaler.h"
+#include "frontend/terminal/graphics/block_page.h"
 #include "frontend/terminal/graphics/capabilities.h"
 #include "frontend/terminal/graphics/kitty_encoder.h"
 #include "frontend/terminal/graphics/page_box.h"
@@ -55,6 +56,7 @@ class GraphicsPage {
   std::vector<uint8_t> canvas_;
   KittyEncoder kitty_;
   SymbolPage symbols_;
+  BlockPage blocks_;
 };
 
 }  // namespace pc::graphics
