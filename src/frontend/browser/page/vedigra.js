@@ -120,8 +120,12 @@
 
   // ---- What the page measures and tests read. ----
 
-  const vedigra = { ready: false, running: false, enterAt: null, firstFrameMs: null, exitCode: null,
-                    cp437Text: Cp437Text };
+  const vedigra = {
+    ready: false, running: false, enterAt: null, firstFrameMs: null, exitCode: null,
+    cp437Text: Cp437Text,
+    // The kind and size of the picture shown: 'dark', 'text' or 'graphics'.
+    shown: () => shown && { kind: ['dark', 'text', 'graphics'][shown.kind], width: shown.width, height: shown.height },
+  };
   window.vedigra = vedigra;
 
   const page = {

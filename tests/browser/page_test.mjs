@@ -1,0 +1,296 @@
+// The web page in a real browser: Debian's chromium, headless, driven by
+// playwright-core (never a browser of its own). The page is served by
+// scripts/serve-web.mjs; the native viewer and vedigra-render are the
+// references.
+//
+//   node page_test.mjs SITE NATIVE_BUILD SAMPLES
+
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, mkdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+const [site, nativeBuild, samples] = process.argv.slice(2).map((path) => resolve(path));
+const here = new URL('.', import.meta.url).pathname;
+const serveScript = join(here, '../../scripts/serve-web.mjs');
+const work = mkdtempSync(join(tmpdir(), 'vedigra-browser-'));
+
+let server;
+let address;
+let browser;
+
+function Chromium() {
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch {
+    throw new Error('chromium is not on PATH (scripts/install-deps.sh test)');
+  }
+}
+
+before(async () => {
+  server = spawn(process.execPath, [serveScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  address = await new Promise((resolveAddress, reject) => {
+    let said = '';
+    server.stdout.on('data', (bytes) => {
+      said += bytes;
+      const found = said.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) resolveAddress(found[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+  });
+  browser = await chromium.launch({
+    executablePath: Chromium(),
+    args: ['--headless=new', '--disable-gpu', '--disable-quic'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// ---- The page and its screen. ----
+
+async function OpenPage() {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.goto(address);
+  await page.waitForFunction(() => window.vedigra && window.vedigra.ready, null, { timeout: 20000 });
+  await WaitForRow(page, 1, /^┌/);
+  return page;
+}
+
+// The text screen from the card's memory at B000:0000: 25 rows of 80 cells.
+function ScreenCells(page) {
+  return page.evaluate(() => {
+    const module = window.vedigra.module;
+    const at = module._vedigra_video_memory();
+    return Array.from(module.HEAPU8.subarray(at, at + 4000));
+  });
+}
+
+async function ScreenRows(page) {
+  const cells = await ScreenCells(page);
+  const characters = cells.filter((_, i) => i % 2 === 0);
+  return page.evaluate((bytes) => {
+    const rows = [];
+    for (let row = 0; row < 25; ++row) rows.push(window.vedigra.cp437Text(bytes.slice(row * 80, row * 80 + 80)));
+    return rows;
+  }, characters);
+}
+
+async function Attribute(page, column, row) {
+  const cells = await ScreenCells(page);
+  return cells[((row - 1) * 80 + column - 1) * 2 + 1];
+}
+
+async function WaitFor(what, check, milliseconds = 10000) {
+  const end = Date.now() + milliseconds;
+  for (;;) {
+    const result = await check();
+    if (result) return result;
+    if (Date.now() > end) throw new Error(`waited in vain for ${what}`);
+    await new Promise((wake) => setTimeout(wake, 50));
+  }
+}
+
+async function WaitForRow(page, row, pattern) {
+  let rows;
+  try {
+    return await WaitFor(`row ${row} to match ${pattern}`, async () => {
+      rows = await ScreenRows(page);
+      return pattern.test(rows[row - 1]) && rows;
+    });
+  } catch (error) {
+    throw new Error(`${error.message}; the screen:\n${(rows || []).join('\n')}`);
+  }
+}
+
+function WaitForKind(page, kind) {
+  return WaitFor(`a ${kind} picture`, () => page.evaluate((wanted) => window.vedigra.shown()?.kind === wanted, kind));
+}
+
+// The graphics canvas, one value a pixel: 1 lit, 0 dark.
+async function GraphicsBits(page) {
+  const { width, height, lit } = await page.evaluate(() => {
+    const canvas = document.getElementById('graphics');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const lit = [];
+    for (let i = 0; i < data.length; i += 4) lit.push(data[i] | data[i + 1] | data[i + 2] ? 1 : 0);
+    return { width: canvas.width, height: canvas.height, lit };
+  });
+  return { width, height, bits: Uint8Array.from(lit) };
+}
+
+// A binary PBM (P4), one value a pixel: 1 lit. A PBM's set bit is black,
+// so a lit pixel is a clear bit.
+function ReadPbm(path) {
+  const bytes = readFileSync(path);
+  const header = bytes.toString('latin1', 0, 64).match(/^P4\s+(\d+)\s+(\d+)\s/);
+  assert.ok(header, `${path} is not a binary PBM`);
+  const [, width, height] = header.map(Number);
+  const rowBytes = Math.ceil(width / 8);
+  const bits = new Uint8Array(width * height);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x)
+      bits[y * width + x] = 1 - ((bytes[header[0].length + y * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1);
+  return { width, height, bits };
+}
+
+// ---- The terminal frontend, for the same directory. ----
+
+function TerminalRows(directory) {
+  const socket = `vedigra-browser-${process.pid}`;
+  const tmux = (...words) => execFileSync('tmux', ['-L', socket, ...words], { encoding: 'utf8' });
+  const vedigra = join(nativeBuild, 'vedigra');
+  try {
+    tmux('-f', '/dev/null', 'new-session', '-d', '-x', '80', '-y', '25', '-c', join(directory, 'SAMPLES'),
+         `'${vedigra}' --drive 'C=${directory}'; sleep 600`);
+    tmux('set', '-g', 'escape-time', '0');
+    const end = Date.now() + 10000;
+    for (;;) {
+      const rows = tmux('capture-pane', '-p').split('\n').slice(0, 25);
+      if (rows[24]?.startsWith('└') && rows.some((row) => row.includes('BIG.GIF'))) return rows;
+      if (Date.now() > end) throw new Error(`the terminal's screen never came:\n${rows.join('\n')}`);
+      execFileSync('sleep', ['0.1']);
+    }
+  } finally {
+    try {
+      tmux('kill-server');
+    } catch {}
+  }
+}
+
+// ---- The tests. ----
+
+test("the main screen's rows are the terminal's for the same directory", async () => {
+  const directory = join(work, 'c');
+  mkdirSync(join(directory, 'SAMPLES'), { recursive: true });
+  for (const name of readdirSync(samples)) copyFileSync(join(samples, name), join(directory, 'SAMPLES', name));
+  const expected = TerminalRows(directory).map((row) => row.trimEnd());
+
+  const page = await OpenPage();
+  const rows = (await WaitForRow(page, 12, /BIG\.GIF/)).map((row) => row.trimEnd());
+  assert.deepEqual(rows, expected);
+  assert.match(rows[9], /C:\\SAMPLES\\\*\.GIF/);
+  await page.context().close();
+});
+
+test('Alt-S Right Right Esc moves the brightness marker two steps', async () => {
+  const page = await OpenPage();
+  assert.equal(await Attribute(page, 21, 5), 0x70, 'the marker starts at 0');
+  await page.keyboard.press('Alt+s');
+  await WaitForRow(page, 3, /./);
+  await WaitFor('the parameters panel', async () => (await ScreenRows(page)).some((row) => row.includes('<ALT-D>')));
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Escape');
+  await WaitFor('the panel to close', async () => !(await ScreenRows(page)).some((row) => row.includes('<ALT-D>')));
+  await WaitFor('the marker at +2', async () => (await Attribute(page, 23, 5)) === 0x70);
+  assert.notEqual(await Attribute(page, 21, 5), 0x70, 'the marker left 0');
+  assert.match((await ScreenRows(page))[4], /Luminosità : ----O\+\+\+\+/);
+  await page.context().close();
+});
+
+// A GIF whose image is 1000 pixels wide: its header is enough to be refused.
+function TooWideGif() {
+  return Buffer.from([
+    ...Buffer.from('GIF89a'), 0xe8, 0x03, 0x0a, 0x00, 0x80, 0x00, 0x00, 0, 0, 0, 255, 255, 255,
+    0x2c, 0, 0, 0, 0, 0xe8, 0x03, 0x0a, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b,
+  ]);
+}
+
+test('files chosen with the file button are on A:, shown as vedigra-render shows them', async () => {
+  const page = await OpenPage();
+  await page.setInputFiles('#files', [
+    { name: 'Grande immagine.gif', mimeType: 'image/gif', buffer: readFileSync(join(samples, 'BIG.GIF')) },
+    { name: 'leggimi.gif', mimeType: 'image/gif', buffer: Buffer.from('not a picture\n') },
+    { name: 'troppo larga.gif', mimeType: 'image/gif', buffer: TooWideGif() },
+  ]);
+  await WaitFor('the files on A:', () => page.evaluate(() => /3 file/.test(document.getElementById('status').textContent)));
+
+  await page.keyboard.press('Control+a');
+  const list = await WaitForRow(page, 10, /A:\\\*\.GIF/);
+  const listed = list.slice(10, 23).join(' ');
+  for (const alias of ['GRANDE~1.GIF', 'LEGGIMI.GIF', 'TROPPO~1.GIF']) assert.ok(listed.includes(alias), `${alias} in: ${listed}`);
+
+  // Enter Enter: the prompt, then the picture.
+  await page.keyboard.press('g');
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 2, /Nome: GRANDE~1 /);
+  await page.keyboard.press('Enter');
+  await WaitForKind(page, 'graphics');
+  const firstFrameMs = await page.evaluate(() => window.vedigra.firstFrameMs);
+  console.log(`first frame of BIG.GIF: ${firstFrameMs.toFixed(1)} ms after the Enter (performance.now())`);
+
+  execFileSync(join(nativeBuild, 'vedigra-render'), ['--view', join(samples, 'BIG.GIF'), join(work, 'big.pbm')], { stdio: 'ignore' });
+  const expected = ReadPbm(join(work, 'big.pbm'));
+  const shown = await GraphicsBits(page);
+  assert.deepEqual([shown.width, shown.height], [720, 348]);
+  assert.deepEqual([expected.width, expected.height], [720, 348]);
+  const differing = shown.bits.reduce((count, bit, i) => count + (bit !== expected.bits[i] ? 1 : 0), 0);
+  assert.equal(differing, 0, 'pixels that differ from vedigra-render --view');
+
+  // Down scrolls; Esc gives the list back.
+  await page.keyboard.press('ArrowDown');
+  await WaitFor('the picture to scroll', async () => {
+    const now = await GraphicsBits(page);
+    return now.bits.some((bit, i) => bit !== expected.bits[i]);
+  });
+  await page.keyboard.press('Escape');
+  await WaitForKind(page, 'text');
+  await WaitForRow(page, 10, /A:\\\*\.GIF/);
+
+  // Not a GIF, too wide: listed, and the program says so.
+  await page.keyboard.press('l');
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 8, /Identificativo GIF non valido\./);
+  await page.keyboard.press('Enter');
+  await WaitFor('the message to go', async () => !/Identificativo/.test((await ScreenRows(page))[7]));
+  await page.keyboard.press('t');
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 2, /Nome: TROPPO~1 /);
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 8, /Immagine troppo grande \(max 800x600\)\./);
+  await page.context().close();
+});
+
+test('a trap of the WebAssembly code ends the run with the internal-error report', async () => {
+  const page = await OpenPage();
+  await page.evaluate(() => window.vedigra.module._vedigra_trap_at_next_wait());
+  await page.keyboard.press('ArrowRight');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 10000 });
+  const report = await page.textContent('#last-words');
+  assert.match(report, /^Errore interno \(codice 218, PC =0000:0000\)\.\nContattare l'autore\.$/);
+  assert.equal(await page.evaluate(() => window.vedigra.exitCode), 1);
+  assert.ok((await ScreenRows(page)).some((row) => row.includes('Errore interno (codice 218')), 'the report on the screen');
+
+  // Start again: a fresh run.
+  await page.click('#restart');
+  await page.waitForFunction(() => window.vedigra && window.vedigra.ready && window.vedigra.running, null, { timeout: 20000 });
+  await WaitForRow(page, 12, /BIG\.GIF/);
+  await page.context().close();
+});
+
+test('the phosphor chosen stays in local storage', async () => {
+  const page = await OpenPage();
+  await page.selectOption('#phosphor', 'amber');
+  await page.reload();
+  await page.waitForFunction(() => window.vedigra && window.vedigra.ready, null, { timeout: 20000 });
+  await WaitForRow(page, 1, /^┌/);
+  assert.equal(await page.inputValue('#phosphor'), 'amber');
+  const [r, g, b] = await page.evaluate(() => {
+    // The frame's top left corner: a lit pixel of the text screen.
+    const canvas = document.getElementById('text');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let i = 0; i < data.length; i += 4) if (data[i] | data[i + 1] | data[i + 2]) return [data[i], data[i + 1], data[i + 2]];
+    return [0, 0, 0];
+  });
+  assert.ok(r > g && g > b, `amber, not ${r},${g},${b}`);
+  await page.context().close();
+});
