@@ -9,6 +9,7 @@
 # make deb    builds the Debian package vedigra_VERSION-1_ARCH.deb here
 # make web    installs what is missing and builds the web page into build-web/site/
 # make serve  builds the page and serves it on 127.0.0.1 (the address is printed)
+# make bench-web  the load path in WebAssembly (under node) against the native one
 # make help   shows this list
 
 BUILD     ?= build
@@ -22,7 +23,7 @@ WEBPORT   ?= 8437
 # Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
 WEBENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: build build-tests run test bench fuzz fresh install deb web serve help
+.PHONY: build build-tests run test bench fuzz fresh install deb web serve bench-web help
 .PHONY: deps-build deps-test deps-bench deps-deb deps-web
 
 # The tests are configured only when a target asks for them; a build folder
@@ -63,10 +64,15 @@ fuzz: deps-test
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target loadgif_fuzzer
 	scripts/run-fuzz.sh $(FUZZBUILD)/fuzz/loadgif_fuzzer $(FUZZ_SECONDS)
 
+BENCH_CORPUS = --corpus samples --corpus tests/fixtures \
+  --corpus /usr/share/apache2/icons --corpus /usr/share/nagios/htdocs/images \
+  --corpus /usr/share/doc/sqlite3
+
 bench: deps-bench build
-	$(BUILD)/bench/vedigra-bench --corpus samples --corpus tests/fixtures \
-	  --corpus /usr/share/apache2/icons --corpus /usr/share/nagios/htdocs/images \
-	  --corpus /usr/share/doc/sqlite3
+	$(BUILD)/bench/vedigra-bench $(BENCH_CORPUS)
+
+bench-web: deps-bench build web
+	scripts/bench-web.sh $(BUILD) $(WEBBUILD) $(BENCH_CORPUS)
 
 # The page's tests compare it with the native viewer and vedigra-render of $(BUILD).
 web: deps-web

@@ -3,16 +3,18 @@
 
 #include "decoders.h"
 
+#include "bench_pc.h"
+#include "gif/gif.h"
+#include "gif/input.h"
+#include "gif/lzw.h"
+
+#if VEDIGRA_BENCH_PEERS
 #include <gif_lib.h>
 #include <stb_image.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "bench_pc.h"
-#include "gif/gif.h"
-#include "gif/input.h"
-#include "gif/lzw.h"
+#endif
 
 namespace bench {
 namespace {
@@ -23,6 +25,7 @@ void DropPixels(const uint8_t*, uint16_t) {}
 
 const Text<255> kBenchPath("C:\\BENCH.GIF");
 
+#if VEDIGRA_BENCH_PEERS
 struct MemoryReader {
   const CorpusFile* file;
   std::size_t position;
@@ -36,6 +39,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* bytes, int count) {
   reader->position += taken;
   return static_cast<int>(taken);
 }
+#endif
 
 }  // namespace
 
@@ -60,6 +64,7 @@ bool LzwAlone(const CorpusFile& file) {
   return true;
 }
 
+#if VEDIGRA_BENCH_PEERS
 bool Giflib(const CorpusFile& file) {
   MemoryReader reader{&file, 0};
   int error = 0;
@@ -81,5 +86,6 @@ bool StbImage(const CorpusFile& file) {
   stbi_image_free(pixels);
   return true;
 }
+#endif
 
 }  // namespace bench

@@ -23,6 +23,15 @@ int16_t LoadPathResult(const CorpusFile& file);
 // The LZW decoder alone: DecodeImage on each image's data into a sink that
 // drops the pixels.
 bool LzwAlone(const CorpusFile& file);
+
+// The peers, giflib and stb_image, are left out of a build with
+// VEDIGRA_BENCH_PEERS 0: the WebAssembly bench, which has no giflib, and its
+// native twin vedigra-bench-own, so that both time the same files.
+#ifndef VEDIGRA_BENCH_PEERS
+#define VEDIGRA_BENCH_PEERS 1
+#endif
+
+#if VEDIGRA_BENCH_PEERS
 // giflib's DGifSlurp, reading from memory.
 bool Giflib(const CorpusFile& file);
 // stb_image's stbi_load_gif_from_memory.
@@ -36,5 +45,13 @@ inline constexpr Decoder Decoders[kDecoderCount] = {
     {"giflib", Giflib},
     {"stb_image", StbImage},
 };
+#else
+enum DecoderIndex { kLoadPath, kLzwAlone, kDecoderCount };
+
+inline constexpr Decoder Decoders[kDecoderCount] = {
+    {"load path", LoadPath},
+    {"lzw alone", LzwAlone},
+};
+#endif
 
 }  // namespace bench

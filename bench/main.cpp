@@ -190,9 +190,15 @@ int main(int argc, char** argv) {
     std::printf("load path: no file to time\n");
     return 1;
   }
+#if VEDIGRA_BENCH_PEERS
   const double loadSeconds = total.seconds[bench::kLoadPath];
   std::printf("load path: %.2f x giflib, %.2f x stb_image (%d files, %.1f Mpixel)\n",
               total.seconds[bench::kGiflib] / loadSeconds,
               total.seconds[bench::kStbImage] / loadSeconds, total.files, total.pixels / 1e6);
+#else
+  std::printf("load path: %.1f Mpixel/s (%d files, %.1f Mpixel)\n",
+              total.pixels / total.seconds[bench::kLoadPath] / 1e6, total.files,
+              total.pixels / 1e6);
+#endif
   return 0;
 }
