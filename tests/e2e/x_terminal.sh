@@ -13,6 +13,10 @@
 #               (white) background
 #   LIST_SLACK  how many pixels of the list may differ after Esc
 #   TOOLS       the terminal's programs, checked before anything starts
+#   LIKENESS    how a screenshot's box is compared with the expected screen:
+#               rmse (the default: pixels, the greys must match) or ncc
+#               (symbols, whose dots are darker than the pixels they stand
+#               for: the correlation of coarse greys)
 # and defined launch_terminal COMMAND, which starts the terminal in the
 # background on $DISPLAY running `sh -c COMMAND` and sets TERMINAL_PID.
 set -u
@@ -104,13 +108,29 @@ check_graphics_page() {
   xdotool key Return
   sleep 0.5
   xdotool key Return
+  convert "$WORK/top.pbm" -filter box -resize '40x30!' "$WORK/top-coarse.png"
+  convert "$WORK/buffer.pbm" -crop 720x348+0+252 +repage -filter box -resize '40x30!' \
+    "$WORK/bottom-coarse.png"
   looks_like() {
     grey "$1"
-    below "$(distance "$1-grey.png" "$2-expected.png")" 0.1
+    if [ "${LIKENESS:-rmse}" = ncc ]; then
+      convert "$WORK/$1.png" -crop $BOX +repage -colorspace Gray -filter box -resize '40x30!' \
+        "$WORK/$1-coarse-shot.png"
+      below 0.9 "$(compare -metric NCC "$WORK/$1-coarse-shot.png" "$WORK/$2-coarse.png" null: 2>&1)"
+    else
+      below "$(distance "$1-grey.png" "$2-expected.png")" 0.1
+    fi
+  }
+  likeness() {
+    if [ "${LIKENESS:-rmse}" = ncc ]; then
+      echo "correlation $(compare -metric NCC "$WORK/$1-coarse-shot.png" "$WORK/$2-coarse.png" null: 2>&1) with"
+    else
+      echo "distance $(distance "$1-grey.png" "$2-expected.png") from"
+    fi
   }
   wait_until top looks_like top top ||
-    fail "the first frame does not look like the image (distance $(distance top-grey.png top-expected.png))"
-  echo "first frame: distance $(distance top-grey.png top-expected.png) from the expected screen"
+    fail "the first frame does not look like the image ($(likeness top top) the expected screen)"
+  echo "first frame: $(likeness top top) the expected screen"
 
   # Left of the box (and of any dark margin that the image begins with in
   # its cell) the terminal keeps its own background.
@@ -135,8 +155,8 @@ check_graphics_page() {
   }
   wait_until bottom stands_still bottom || fail "the scroll never ended"
   looks_like bottom bottom ||
-    fail "the scroll did not end at the image's last rows (distance $(distance bottom-grey.png bottom-expected.png))"
-  echo "end of scroll: distance $(distance bottom-grey.png bottom-expected.png) from the expected screen"
+    fail "the scroll did not end at the image's last rows ($(likeness bottom bottom) the expected screen)"
+  echo "end of scroll: $(likeness bottom bottom) the expected screen"
 
   # Esc: the list again, pixel for pixel but for what the terminal's
   # anti-aliasing makes of the order the cells were drawn in (a few pixels;

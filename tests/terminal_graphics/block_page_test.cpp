@@ -94,7 +94,7 @@ TEST(BlockPage, OnlyCodePage437BlocksAndOnlyWhatChanged) {
 
   std::string again;
   blocks.Encode(*page, kBox, again);
-  EXPECT_EQ(again, "\x1b[0m") << "nothing changed, nothing drawn";
+  EXPECT_EQ(again, "") << "nothing changed, nothing drawn";
   Light(*page, 0, 0);
   for (uint32_t x = 0; x < 11; ++x)
     for (uint32_t y = 0; y < 7; ++y) Light(*page, x, y);

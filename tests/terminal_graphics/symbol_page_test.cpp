@@ -68,17 +68,20 @@ TEST(SymbolPage, DrawsBrailleAndBlanksThenOnlyWhatChanged) {
   symbols.Encode(*page, kBox, first);
   EXPECT_NE(first.find("\x1b[1;7H\xE2\xA3\xBF"), std::string::npos);  // U+28FF at the box's corner
   EXPECT_NE(first.find("  "), std::string::npos);
-  EXPECT_EQ(first.find('\x1b', 1), first.find("\x1b[1;7H"));
+  EXPECT_EQ(first.find('\x1b', 1), first.find("\x1b[1;7H"));  // after the colours
 
   std::string again;
   symbols.Encode(*page, kBox, again);
-  EXPECT_EQ(again, "\x1b[0m");
+  EXPECT_EQ(again, "");
 
   for (uint32_t y = 340; y < 348; ++y)  // a spot at the bottom right, in the last cell row
     for (uint32_t x = 710; x < 720; ++x) Light(*page, x, y);
   std::string one;
   symbols.Encode(*page, kBox, one);
-  EXPECT_EQ(one.rfind("\x1b[", std::string::npos), one.find("\x1b[25;"));
+  ASSERT_EQ(one.substr(0, 10), "\x1b[0;97;40m") << "lit dots white on black";
+  ASSERT_EQ(one.substr(one.size() - 4), "\x1b[0m");
+  std::string cells = one.substr(0, one.size() - 4);
+  EXPECT_EQ(cells.rfind("\x1b["), cells.find("\x1b[25;")) << "one run, in the last row";
 
   symbols.Forget();
   std::string all;

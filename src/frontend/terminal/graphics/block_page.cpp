@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "frontend/terminal/text_screen.h"
+#include "frontend/terminal/graphics/changed_cells.h"
 
 namespace pc::graphics {
 
@@ -90,27 +90,16 @@ void BlockPage::Encode(const GraphicsPicture& picture, const CellBox& box, std::
 
   if (shown_.size() != cellCount) known_ = false;
   int sgr = -1;  // the look's colours in effect: grey (0) or white (1), none yet
-  for (uint16_t r = 0; r < box.rows; ++r) {
-    const uint8_t* now = cells_.data() + std::size_t{r} * box.columns;
-    const uint8_t* before = known_ ? shown_.data() + std::size_t{r} * box.columns : nullptr;
-    uint16_t c = 0;
-    while (c < box.columns) {
-      if (before && now[c] == before[c]) {
-        ++c;
-        continue;
-      }
-      AppendCursorMove(box.row + r, box.column + c, out);
-      for (; c < box.columns && (!before || now[c] != before[c]); ++c) {
-        const BlockLook& look = kLooks[now[c]];
-        if (sgr < 0 || (sgr != look.white && look.glyph[0] != ' ')) {
-          sgr = look.white;
-          out += kColours[sgr];
-        }
-        out += look.glyph;
-      }
+  auto appendLook = [&](uint8_t index) {
+    const BlockLook& look = kLooks[index];
+    if (sgr < 0 || (sgr != look.white && look.glyph[0] != ' ')) {
+      sgr = look.white;
+      out += kColours[sgr];
     }
-  }
-  out += "\x1b[0m";
+    out += look.glyph;
+  };
+  AppendChangedCells(box, cells_.data(), known_ ? shown_.data() : nullptr, appendLook, out);
+  if (sgr >= 0) out += "\x1b[0m";
   shown_ = cells_;
   known_ = true;
 }

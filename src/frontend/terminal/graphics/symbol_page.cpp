@@ -1,12 +1,15 @@
 #include "frontend/terminal/graphics/symbol_page.h"
 
 #include <algorithm>
+#include <string_view>
 
-#include "frontend/terminal/text_screen.h"
+#include "frontend/terminal/graphics/changed_cells.h"
 
 namespace pc::graphics {
 
 namespace {
+
+constexpr std::string_view kLitOnDark = "\x1b[0;97;40m";
 
 // The braille bit of the dot at (x, y) of a cell, x 0 or 1, y 0 to 3.
 constexpr uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
@@ -69,20 +72,16 @@ void SymbolPage::Encode(const GraphicsPicture& picture, const CellBox& box, std:
   }
 
   if (shown_.size() != cellCount) known_ = false;
-  out += "\x1b[0m";
-  for (uint16_t r = 0; r < box.rows; ++r) {
-    const uint8_t* now = cells_.data() + std::size_t{r} * box.columns;
-    const uint8_t* before = known_ ? shown_.data() + std::size_t{r} * box.columns : nullptr;
-    uint16_t c = 0;
-    while (c < box.columns) {
-      if (before && now[c] == before[c]) {
-        ++c;
-        continue;
-      }
-      AppendCursorMove(box.row + r, box.column + c, out);
-      while (c < box.columns && (!before || now[c] != before[c])) AppendCell(now[c++], out);
-    }
-  }
+  // Lit dots in white on black, as the monitor shows them, whatever the
+  // terminal's own colours (a white background would show a negative).
+  std::size_t start = out.size();
+  out += kLitOnDark;
+  AppendChangedCells(box, cells_.data(), known_ ? shown_.data() : nullptr,
+                     [&](uint8_t dots) { AppendCell(dots, out); }, out);
+  if (out.size() == start + kLitOnDark.size())
+    out.resize(start);
+  else
+    out += "\x1b[0m";
   shown_ = cells_;
   known_ = true;
 }
