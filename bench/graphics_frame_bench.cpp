@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
       {"sixel, 240x67 cells of 8x16", GraphicsProtocol::kSixel, {240, 67, 8, 16}},
       {"kitty, 100x35 cells of 9x19", GraphicsProtocol::kKitty, {100, 35, 9, 19}},
       {"symbols, 80x25 cells", GraphicsProtocol::kSymbols, {80, 25, 9, 18}},
+      {"blocks, 80x25 cells", GraphicsProtocol::kBlocks, {80, 25, 9, 18}},
   };
   std::printf("%s: one frame of the page, against a frame of the monitor (20 ms)\n",
               path.filename().c_str());

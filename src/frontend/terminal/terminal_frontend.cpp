@@ -99,7 +99,10 @@ void TerminalFrontend::ConfigureGraphics() {
 
 bool TerminalFrontend::Present(Machine& machine) {
   if (woken_) {
+    // Resized, or given back and taken again: everything is drawn anew, so
+    // the rest of a frame that may be cut short need not go out.
     woken_ = false;
+    output_.Cut();
     MeasureTerminal();
   }
   machine.ScanOut(picture_);
