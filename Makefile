@@ -3,6 +3,7 @@
 # make build  only builds the viewer and vedigra-render, into build/
 # make bench  installs what is missing, builds and runs the load-path benchmark
 # make fuzz   runs the decoder's fuzzer for FUZZ_SECONDS (60)
+# make sanitize  builds the unit tests with ASan and UBSan into build-asan/ and runs them
 # make fresh  the fresh-machine test: ./run and ./test on a bare Debian 12 root
 # make install  builds and installs vedigra, vedigra-render and their manual
 #               pages into PREFIX (/usr/local), under DESTDIR when it is set
@@ -14,6 +15,7 @@
 
 BUILD     ?= build
 FUZZBUILD ?= build/fuzz
+ASANBUILD ?= build-asan
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX    ?= /usr/local
@@ -23,7 +25,7 @@ WEBPORT   ?= 8437
 # Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
 WEBENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: build build-tests run test bench fuzz fresh install deb web serve bench-web help
+.PHONY: build build-tests run test bench fuzz sanitize fresh install deb web serve bench-web help
 .PHONY: deps-build deps-test deps-bench deps-deb deps-web
 
 # The tests are configured only when a target asks for them; a build folder
@@ -57,7 +59,14 @@ run: deps-build build
 test: deps-test build-tests web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WEBBUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize
 	$(MAKE) fuzz
+
+# Every unit test once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps-test
+	cmake -S . -B $(ASANBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_TESTS=ON -DVEDIGRA_SANITIZE=ON
+	cmake --build $(ASANBUILD) -j $(JOBS)
+	ctest --test-dir $(ASANBUILD) --output-on-failure -j $(JOBS)
 
 fuzz: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_FUZZ=ON

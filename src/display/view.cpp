@@ -1,6 +1,7 @@
 // The view: a 720-pixel-wide window of at most 348 rows onto the ImageBuffer,
 // drawn into Hercules page 0 and panned with the cursor keys until Esc.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -44,10 +45,11 @@ void WorkOutLimits() {
   uint16_t columns = static_cast<uint16_t>(state.ZoomX * state.Width);
   uint16_t rows = static_cast<uint16_t>(state.ZoomY * state.Height);
   HasPixels = columns != 0 && rows != 0;
-  MaxLeftByte = columns > kScreenWidth ? static_cast<uint16_t>((columns - kScreenWidth) / 8) : 0;
+  MaxLeftByte =
+      columns > kScreenWidth ? static_cast<uint16_t>((columns - kScreenWidth) / 8) : uint16_t{0};
   LastRow = static_cast<uint16_t>(rows - 1);
-  LastScreenRow = LastRow < kScreenRows - 1 ? LastRow : kScreenRows - 1;
-  MaxTopRow = HasPixels ? static_cast<uint16_t>(LastRow - LastScreenRow) : 0;
+  LastScreenRow = std::min<uint16_t>(LastRow, kScreenRows - 1);
+  MaxTopRow = HasPixels ? static_cast<uint16_t>(LastRow - LastScreenRow) : uint16_t{0};
 }
 
 void StepScroll() {

@@ -150,20 +150,22 @@ TEST_F(RunTest, EachRunStartsFresh) {
   EXPECT_EQ(pc.machine().runtime().LastWords(), "bye\r\n");
 }
 
-// Host faults, caught as the launcher has them caught.
+// Host faults, caught as the launcher has them caught. The faults are meant,
+// so the sanitizers (make sanitize) leave them to the trap.
 
 int* volatile nowhere = nullptr;
 volatile int zero = 0;
 volatile int sink = 12345;
 
-__attribute__((noinline)) void WritesThroughNull() { *nowhere = 1; }
-void DividesByZero() { sink = sink / zero; }  // 1 / x compiles to no division
+#define MEANT_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))
+MEANT_FAULT void WritesThroughNull() { *nowhere = 1; }
+MEANT_FAULT void DividesByZero() { sink = sink / zero; }  // 1 / x compiles to no division
 void ExecutesATrap() { __builtin_trap(); }
 void Aborts() { std::abort(); }
 void RaisesBusError() { raise(SIGBUS); }
 
 volatile int depth = 0;
-__attribute__((noinline)) int Recurses(int n) {
+MEANT_FAULT int Recurses(int n) {
   volatile char frame[512];
   frame[0] = static_cast<char>(n);
   if (depth >= 0) depth = depth + 1;
