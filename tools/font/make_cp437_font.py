@@ -70,9 +70,10 @@ def ReadPsf(path):
 
 
 def Glyph(fonts, character):
+    """The first inked glyph of the character: a font may map one to a blank."""
     for wanted in (character, kStandIns.get(character)):
         for glyphs, table in fonts:
-            if wanted in table:
+            if wanted in table and any(glyphs[table[wanted]]):
                 return glyphs[table[wanted]]
     raise SystemExit(f"no font has U+{ord(character):04X}")
 
