@@ -145,9 +145,8 @@ bool TerminalFrontend::Present(Machine& machine) {
   return true;
 }
 
-bool TerminalFrontend::CatchUp(Machine& machine) {
-  if (woken_ || (behind_ && !output_.Pending())) return Present(machine);
-  return false;
+void TerminalFrontend::CatchUp(Machine& machine) {
+  if (woken_ || (behind_ && !output_.Pending())) Present(machine);
 }
 
 bool TerminalFrontend::Collect(int milliseconds) {

@@ -59,7 +59,7 @@ class TerminalFrontend : public Frontend {
   bool Present(Machine& machine);
   // Presents again when the terminal changed or has taken a frame that kept
   // a newer picture back.
-  bool CatchUp(Machine& machine);
+  void CatchUp(Machine& machine);
   void MeasureTerminal();
   void ConfigureGraphics();
   // Waits up to `milliseconds` (-1: until something happens) for input or a
