@@ -10,6 +10,7 @@
 
 #include "gif/lzw.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -80,7 +81,7 @@ StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
 
 // Writes the string from `at` on and gives its first index.
 uint8_t WriteString(StringParts string, uint8_t* at) {
-  uint8_t* chunk = at + ((string.length - 1) & ~(kChunkSize - 1u));
+  uint8_t* chunk = at + ((string.length - 1u) & ~(kChunkSize - 1u));
   uint64_t bytes = string.lastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
   for (unsigned code = string.chunkPrefix; chunk != at; code = ChunkPrefix[code]) {
@@ -92,46 +93,38 @@ uint8_t WriteString(StringParts string, uint8_t* at) {
 }
 
 // The bit reader's state, kept in local variables for the whole image.
-// Whole bytes of the current sub-block are taken several at a time straight
-// from the input buffer, as far as the sub-block and the buffer's filled part
-// reach; where either ends, bytes come one at a time, with the sub-block size
-// bytes and the refills between. Taking ahead never crosses such a point, so
-// the bytes taken beyond the last code lie just before the input position
-// and can be given back.
+// Whole bytes are taken eight at a time straight from the input buffer, as
+// far as both the current sub-block and the buffer's filled part reach: the
+// safe end. Near it and across it, bytes come one at a time, with the
+// sub-block size bytes and the refills between. Taking ahead never crosses
+// the safe end, so the bytes taken beyond the last code lie just before the
+// input position and can be given back.
 struct CodeBits {
+  // Above its `count` valid bits, the accumulator may hold the first bits
+  // of the byte at `next`: the next eight-byte take puts the same bits there.
   uint64_t accumulator = 0;
-  unsigned count = 0;      // valid bits in the accumulator
-  uint16_t blockLeft = 0;  // bytes of the current sub-block not yet taken
+  unsigned count = 0;
+  const uint8_t* next = nullptr;       // the next byte to take
+  const uint8_t* safeEnd = nullptr;    // bytes up to here may be taken eight at a time
+  unsigned blockLeftAfterSafeEnd = 0;  // bytes of the sub-block beyond the safe end
 };
 
-void TakeWholeBytes(CodeBits& bits) {
+// The safe end from the input's position and the sub-block's bytes left.
+void SetSafeEnd(CodeBits& bits, unsigned blockLeft) {
   InputState& in = DecoderInput;
-  unsigned available = in.FillCount - in.Position;
-  if (bits.blockLeft < available) available = bits.blockLeft;
-  unsigned taken = (63u - bits.count) / 8;
-  if (available < taken) taken = available;
-  if (taken == 0) return;
-  uint64_t bytes = 0;
-  if (in.Position + sizeof bytes <= kReadBufferSize) {
-    std::memcpy(&bytes, in.ReadBuffer + in.Position, sizeof bytes);
-    bytes &= (uint64_t{1} << (8 * taken)) - 1;
-  } else {
-    for (unsigned i = 0; i < taken; ++i)
-      bytes |= uint64_t{in.ReadBuffer[in.Position + i]} << (8 * i);
-  }
-  bits.accumulator |= bytes << bits.count;
-  bits.count += 8 * taken;
-  in.Position = static_cast<uint16_t>(in.Position + taken);
-  bits.blockLeft = static_cast<uint16_t>(bits.blockLeft - taken);
+  unsigned safe = std::min<unsigned>(blockLeft, in.FillCount - in.Position);
+  bits.next = in.ReadBuffer + in.Position;
+  bits.safeEnd = bits.next + safe;
+  bits.blockLeftAfterSafeEnd = blockLeft - safe;
 }
 
 // One byte the slow way: false when the data end first, at a zero-length
 // sub-block (or the end of the file where a size byte is due) or at the end
 // of the file inside a sub-block.
-bool TakeByte(CodeBits& bits) {
-  if (bits.blockLeft == 0) {
-    bits.blockLeft = ReadByte();
-    if (bits.blockLeft == 0) {
+bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
+  if (blockLeft == 0) {
+    blockLeft = ReadByte();
+    if (blockLeft == 0) {
       SetLoadStatus(kLoadDamaged);
       return false;
     }
@@ -140,7 +133,7 @@ bool TakeByte(CodeBits& bits) {
   if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
   bits.accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.count;
   bits.count += 8;
-  --bits.blockLeft;
+  --blockLeft;
   return true;
 }
 
@@ -148,16 +141,26 @@ bool TakeByte(CodeBits& bits) {
 // of a sub-block or of the buffer; fewer when the data end first. Taken and
 // given by value, so that the decoding loop's copy stays in registers.
 CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
+  InputState& in = DecoderInput;
+  bits.accumulator &= (uint64_t{1} << bits.count) - 1;
+  in.Position = static_cast<uint16_t>(bits.next - in.ReadBuffer);
+  unsigned blockLeft = static_cast<unsigned>(bits.safeEnd - bits.next) + bits.blockLeftAfterSafeEnd;
   while (bits.count < width)
-    if (!TakeByte(bits)) break;
+    if (!TakeByte(bits, blockLeft)) break;
+  SetSafeEnd(bits, blockLeft);
   return bits;
 }
 
 // The next code of `width` bits, or false when the data end first.
 inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
   if (bits.count < width) {
-    TakeWholeBytes(bits);
-    if (bits.count < width) [[unlikely]] {
+    if (bits.safeEnd - bits.next >= 8) [[likely]] {
+      uint64_t bytes;
+      std::memcpy(&bytes, bits.next, sizeof bytes);
+      bits.accumulator |= bytes << bits.count;
+      bits.next += (63 - bits.count) / 8;
+      bits.count |= 56;  // plus 8 for each byte taken
+    } else {
       bits = TakeBytesOneByOne(bits, width);
       if (bits.count < width) return false;
     }
@@ -170,11 +173,9 @@ inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
 
 // After the last code: the input goes back to just after the byte that held
 // its last bit.
-void GiveBackUnusedBytes(CodeBits& bits) {
-  const auto unused = static_cast<uint16_t>(bits.count / 8);
-  DecoderInput.Position = static_cast<uint16_t>(DecoderInput.Position - unused);
-  bits.blockLeft = static_cast<uint16_t>(bits.blockLeft + unused);
-  bits.count -= 8 * unused;
+void GiveBackUnusedBytes(const CodeBits& bits) {
+  DecoderInput.Position =
+      static_cast<uint16_t>(bits.next - bits.count / 8 - DecoderInput.ReadBuffer);
 }
 
 }  // namespace
@@ -208,6 +209,7 @@ void DecodeImage() {
   uint8_t firstIndex = 0;  // of the previous string
   unsigned filled = 0;
   CodeBits bits;
+  SetSafeEnd(bits, 0);
 
   // The code after a clear code starts the strings anew: it must be a colour
   // index, and there is no string before it to make an entry from. The table
