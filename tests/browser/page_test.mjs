@@ -213,11 +213,19 @@ test('files chosen with the file button are on A:, shown as vedigra-render shows
     { name: 'troppo larga.gif', mimeType: 'image/gif', buffer: TooWideGif() },
   ]);
   await WaitFor('the files on A:', () => page.evaluate(() => /3 file/.test(document.getElementById('status').textContent)));
+  // And one dropped onto the screen.
+  const ramp = [...readFileSync(join(samples, 'RAMP.GIF'))];
+  await page.evaluate((bytes) => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([Uint8Array.from(bytes)], 'trascinato.gif', { type: 'image/gif' }));
+    document.getElementById('monitor').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+  }, ramp);
+  await WaitFor('the dropped file on A:', () => page.evaluate(() => window.vedigra.module.FS.analyzePath('/a/trascinato.gif').exists));
 
   await page.keyboard.press('Control+a');
   const list = await WaitForRow(page, 10, /A:\\\*\.GIF/);
   const listed = list.slice(10, 23).join(' ');
-  for (const alias of ['GRANDE~1.GIF', 'LEGGIMI.GIF', 'TROPPO~1.GIF']) assert.ok(listed.includes(alias), `${alias} in: ${listed}`);
+  for (const alias of ['GRANDE~1.GIF', 'LEGGIMI.GIF', 'TROPPO~1.GIF', 'TRASCI~1.GIF']) assert.ok(listed.includes(alias), `${alias} in: ${listed}`);
 
   // Enter Enter: the prompt, then the picture.
   await page.keyboard.press('g');
@@ -246,12 +254,24 @@ test('files chosen with the file button are on A:, shown as vedigra-render shows
   await WaitForKind(page, 'text');
   await WaitForRow(page, 10, /A:\\\*\.GIF/);
 
-  // Not a GIF, too wide: listed, and the program says so.
+  // Not a GIF, too wide: listed, and the program says so, after a beep.
+  await page.evaluate(() => {
+    const page = window.vedigra.module.page;
+    const sound = page.tone;
+    window.tones = [];
+    page.tone = (hertz) => {
+      window.tones.push(hertz);
+      sound(hertz);
+    };
+  });
   await page.keyboard.press('l');
   await page.keyboard.press('Enter');
   await WaitForRow(page, 8, /Identificativo GIF non valido\./);
+  const tones = await WaitFor('the beep to end', () => page.evaluate(() => window.tones.length >= 2 && window.tones));
+  assert.ok(tones[0] > 0 && tones[tones.length - 1] === 0, `tones ${tones}`);
   await page.keyboard.press('Enter');
   await WaitFor('the message to go', async () => !/Identificativo/.test((await ScreenRows(page))[7]));
+  await page.keyboard.press('t');  // TRASCI~1.GIF, then the next T
   await page.keyboard.press('t');
   await page.keyboard.press('Enter');
   await WaitForRow(page, 2, /Nome: TROPPO~1 /);
