@@ -42,6 +42,27 @@ TEST(TerminalQuestions, TmuxAndXtermDoNot) {
   EXPECT_EQ(xterm.deviceAttributes, (std::vector<int>{63, 1, 2, 4, 6, 9, 15, 16, 22, 28}));
 }
 
+// CSI 18 t is answered CSI 8;rows;columns t; tmux 3.3a gives the columns first.
+TEST(TerminalQuestions, TheAnsweredSize) {
+  struct Case {
+    const char* answers;
+    bool insideTmux;
+    int columns, rows;
+  } cases[] = {
+      {"\x1b[8;25;80t\x1b[?1;2c", false, 80, 25},
+      {"\x1b[8;80;25t\x1b[?1;2c", true, 80, 25},
+      {"\x1b[8;0;0t\x1b[?1;2c", false, 0, 0},
+      {"\x1b[4;665;900t\x1b[?1;2c", false, 0, 0},  // pixels, not cells
+      {"\x1b[?1;2c", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    AnsweredSize size = ReadAnsweredSize(Answer(c.answers), c.insideTmux);
+    EXPECT_EQ(size.columns, c.columns) << c.answers + 1;
+    EXPECT_EQ(size.rows, c.rows) << c.answers + 1;
+  }
+  EXPECT_EQ(SizeQuestions(), "\x1b[18t\x1b[c");
+}
+
 TEST(TerminalQuestions, AnswersAfterDeviceAttributesAreNotTaken) {
   TerminalAnswers answers = Answer("\x1b[?1;2c\x1b[?0u");
   EXPECT_TRUE(answers.complete);
