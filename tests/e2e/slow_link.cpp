@@ -1,12 +1,12 @@
 // A slow link, end to end: vedigra on a pseudo-terminal whose terminal is
 // this program, which answers as a sixel terminal (xterm as a VT340, 100x35
-// cells of 9x19 pixels) and reads what vedigra writes at a fixed rate, as a
+// cells of 9x19 pixels), or as kitty, and reads what vedigra writes at a fixed rate, as a
 // terminal behind ssh or a serial line drains it. BIG.GIF is opened and
 // scrolled; three seconds into the scroll Esc is typed, and the list must come
 // back soon after: frames that the link cannot carry are dropped, not
 // queued, and the key is read while a frame is still going out.
 //
-//   slow_link VEDIGRA SAMPLES BYTES_PER_SECOND (0: no limit) LIMIT_MILLISECONDS
+//   slow_link VEDIGRA SAMPLES BYTES_PER_SECOND (0: no limit) LIMIT_MILLISECONDS [sixel|kitty]
 //
 // Prints the bytes a frame, the frames a second that reached the terminal
 // and the time from Esc to the whole list; fails when the list takes longer
@@ -32,11 +32,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kDeviceAttributesQuestion = "\x1b[c";
-constexpr std::string_view kSixelTerminalAnswer = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+// The terminal answered as, and how its frames begin and end in the stream.
+struct TerminalKind {
+  std::string_view name;
+  std::string_view answers;  // typed when DA1 is asked
+  std::string_view frameStart;
+  std::string_view frameEnd;  // the first after frameStart
+};
+constexpr TerminalKind kKinds[] = {
+    {"sixel", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1bP", "\x1b\\"},
+    {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "\x1b_Ga=t", "\x1b_Ga=p"},
+};
 constexpr std::string_view kTitle = "Visualizzatore di file GIF";
 constexpr std::string_view kPrompt = "Premere";
-constexpr std::string_view kSixelStart = "\x1bP";
-constexpr std::string_view kStringEnd = "\x1b\\";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 
 // Esc comes this long into the scroll, before its end (252 rows at 50 a second).
@@ -51,7 +59,8 @@ double Seconds(Clock::duration duration) { return std::chrono::duration<double>(
 
 class SlowTerminal {
  public:
-  SlowTerminal(int master, double bytesPerSecond) : master_(master), rate_(bytesPerSecond) {}
+  SlowTerminal(int master, double bytesPerSecond, std::string_view answers)
+      : master_(master), rate_(bytesPerSecond), answers_(answers) {}
 
   // Reads at the link's rate until `done` says so, `seconds` at most.
   template <typename Done>
@@ -112,12 +121,13 @@ class SlowTerminal {
     std::size_t question = stream_.find(kDeviceAttributesQuestion, answeredTo_);
     if (question != std::string::npos) {
       answeredTo_ = question + kDeviceAttributesQuestion.size();
-      Type(kSixelTerminalAnswer);
+      Type(answers_);
     }
   }
 
   int master_;
   double rate_;
+  std::string_view answers_;
   double credit_ = 0;
   Clock::time_point last_ = Clock::now();
   std::size_t answeredTo_ = 0;
@@ -137,8 +147,16 @@ int Count(const std::string& text, std::string_view part, std::size_t from, std:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s VEDIGRA SAMPLES BYTES_PER_SECOND LIMIT_MILLISECONDS\n", argv[0]);
+  const TerminalKind* kind = &kKinds[0];
+  if (argc == 6) {
+    kind = nullptr;
+    for (const TerminalKind& k : kKinds)
+      if (k.name == argv[5]) kind = &k;
+  }
+  if ((argc != 5 && argc != 6) || !kind) {
+    std::fprintf(stderr,
+                 "usage: %s VEDIGRA SAMPLES BYTES_PER_SECOND LIMIT_MILLISECONDS [sixel|kitty]\n",
+                 argv[0]);
     return 2;
   }
   char vedigra[4096];
@@ -167,7 +185,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  SlowTerminal terminal(master, rate);
+  SlowTerminal terminal(master, rate, kind->answers);
   const std::string& stream = terminal.stream();
   auto shows = [&](std::string_view text, std::size_t from) {
     return [&, text, from] { return stream.find(text, from) != std::string::npos; };
@@ -176,9 +194,9 @@ int main(int argc, char** argv) {
   terminal.Type("\r");  // BIG.GIF, the first entry
   terminal.ReadUntil(shows(kPrompt, 0), 10, "the image's prompt");
   terminal.Type("\r");
-  terminal.ReadUntil(shows(kSixelStart, 0), 20, "the first frame");
-  std::size_t first = stream.find(kSixelStart);
-  terminal.ReadUntil(shows(kStringEnd, first), 20, "the end of the first frame");
+  terminal.ReadUntil(shows(kind->frameStart, 0), 20, "the first frame");
+  std::size_t first = stream.find(kind->frameStart);
+  terminal.ReadUntil(shows(kind->frameEnd, first), 20, "the end of the first frame");
 
   terminal.Type("\x1b[B");  // Down: a scroll of 252 rows begins
   Clock::time_point down = Clock::now();
@@ -199,14 +217,15 @@ int main(int argc, char** argv) {
 
   // The frames that reached the terminal whole while it scrolled, and the
   // size of every whole frame before Esc.
-  int frames = Count(stream, kStringEnd, scrollFrom, scrollTo);
+  int frames = Count(stream, kind->frameEnd, scrollFrom, scrollTo);
   double scrolled = Seconds(esc - down);
   std::size_t frameBytes = 0;
   int wholeFrames = 0;
-  for (std::size_t at = stream.find(kSixelStart); at < scrollTo; at = stream.find(kSixelStart, at + 1)) {
-    std::size_t end = stream.find(kStringEnd, at);
+  for (std::size_t at = stream.find(kind->frameStart); at < scrollTo;
+       at = stream.find(kind->frameStart, at + 1)) {
+    std::size_t end = stream.find(kind->frameEnd, at);
     if (end == std::string::npos || end > scrollTo) break;
-    frameBytes += end + kStringEnd.size() - at;
+    frameBytes += end + kind->frameEnd.size() - at;
     ++wholeFrames;
   }
   double bytesPerFrame = static_cast<double>(frameBytes) / wholeFrames;
@@ -216,7 +235,8 @@ int main(int argc, char** argv) {
   int status = 0;
   waitpid(child, &status, 0);
 
-  std::printf("%s: %.0f bytes a frame, %.1f frames a second, Esc to the list in %.0f ms\n",
+  std::printf("%s, %s: %.0f bytes a frame, %.1f frames a second, Esc to the list in %.0f ms\n",
+              std::string(kind->name).c_str(),
               rate > 0 ? (std::to_string(static_cast<long>(rate / 1000)) + " KB/s").c_str()
                        : "no limit",
               bytesPerFrame, frames / scrolled, escToList * 1000);
