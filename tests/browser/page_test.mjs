@@ -197,6 +197,21 @@ test('Alt-S Right Right Esc moves the brightness marker two steps', async () => 
   await page.context().close();
 });
 
+test('the keys the program takes are kept from the browser, the others are not', async () => {
+  const page = await OpenPage();
+  const prevented = await page.evaluate(() =>
+    [
+      ['F12', 'F12', {}], ['r', 'KeyR', { metaKey: true }], ['Shift', 'ShiftLeft', { shiftKey: true }],
+      ['ArrowRight', 'ArrowRight', {}], ['a', 'KeyA', { ctrlKey: true }], ['F1', 'F1', {}],
+    ].map(([key, code, modifiers]) => {
+      const event = new KeyboardEvent('keydown', { key, code, ...modifiers, bubbles: true, cancelable: true });
+      document.getElementById('monitor').dispatchEvent(event);
+      return event.defaultPrevented;
+    }));
+  assert.deepEqual(prevented, [false, false, false, true, true, true]);
+  await page.context().close();
+});
+
 // A GIF whose image is 1000 pixels wide: its header is enough to be refused.
 function TooWideGif() {
   return Buffer.from([

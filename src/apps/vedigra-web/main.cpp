@@ -49,20 +49,34 @@ constexpr TrapCode kTrapCodes[] = {
 };
 constexpr int16_t kOtherTrapCode = 216;
 
+// Where the page writes the texts it hands over (UTF-8, ended by a 0): a
+// keydown event's key and code, a trap's message. The page writes them
+// itself and calls the export directly: emscripten's ccall would hand its
+// texts on the stack and, while the program sleeps, restore the stack only
+// when the program next wakes.
+enum PageText { kKeyText, kCodeText, kTrapText, kPageTexts };
+char pageTexts[kPageTexts][128];
+
 }  // namespace
 
 extern "C" {
 
-// A keydown event; nonzero when the program takes the key (the page then
-// keeps the browser from acting on it).
-EMSCRIPTEN_KEEPALIVE int vedigra_key_down(const char* key, const char* code, int modifiers) {
-  return frontend.KeyDown(key, code, static_cast<unsigned>(modifiers)) ? 1 : 0;
+// The buffer of one of the page's texts, 128 bytes.
+EMSCRIPTEN_KEEPALIVE char* vedigra_page_text(int which) { return pageTexts[which]; }
+
+// A keydown event, its key and code in their page texts; nonzero when the
+// program takes the key (the page then keeps the browser from acting on it).
+EMSCRIPTEN_KEEPALIVE int vedigra_key_down(int modifiers) {
+  return frontend.KeyDown(pageTexts[kKeyText], pageTexts[kCodeText],
+                          static_cast<unsigned>(modifiers))
+             ? 1
+             : 0;
 }
 
-// The page caught a trap that stopped the run: the run ends as a run-time
-// error of the program.
-EMSCRIPTEN_KEEPALIVE void vedigra_end_after_trap(const char* message) {
-  std::string_view words = message;
+// The page caught a trap that stopped the run (its message in the trap's
+// page text): the run ends as a run-time error of the program.
+EMSCRIPTEN_KEEPALIVE void vedigra_end_after_trap() {
+  std::string_view words = pageTexts[kTrapText];
   int16_t code = kOtherTrapCode;
   for (const TrapCode& trap : kTrapCodes)
     if (words.find(trap.words) != std::string_view::npos) {

@@ -189,14 +189,22 @@
     },
   };
 
+  // ---- Texts for the module: written into its buffers (vedigra-web's main.cpp). ----
+
+  const kKeyText = 0, kCodeText = 1, kTrapText = 2;
+  function PageText(which, text) {
+    module.stringToUTF8(text, module._vedigra_page_text(which), 128);
+  }
+
   // ---- Keys: every key the program takes is the program's alone. ----
 
   const kModifierBits = [['shiftKey', 1], ['ctrlKey', 2], ['altKey', 4], ['metaKey', 8]];
   monitor.addEventListener('keydown', (event) => {
     if (!vedigra.ready || !vedigra.running || event.isComposing) return;
     const modifiers = kModifierBits.reduce((bits, [name, bit]) => (event[name] ? bits | bit : bits), 0);
-    const taken = module.ccall('vedigra_key_down', 'number', ['string', 'string', 'number'],
-                               [event.key, event.code, modifiers]);
+    PageText(kKeyText, event.key);
+    PageText(kCodeText, event.code);
+    const taken = module._vedigra_key_down(modifiers);
     if (!taken) return;
     event.preventDefault();
     if (!audio) audio = new AudioContext();
@@ -280,7 +288,8 @@
     vedigra.running = false;
     wake = null;
     try {
-      module.ccall('vedigra_end_after_trap', null, ['string'], [String(error.message)]);
+      PageText(kTrapText, String(error.message));
+      module._vedigra_end_after_trap();
     } catch (again) {
       page.ended(1, new TextEncoder().encode(String(again)));
     }
