@@ -12,6 +12,14 @@
 // and for all, add the files' best times. The last line compares the load
 // path with the two peers.
 //
+// With --rounds 0 each decoder reads each timed file exactly once, after the
+// checks that every decoder reads it: the figures are then no timing to
+// quote, but counts to take under callgrind. The load path's calls cover the
+// last line's pixels once, the LZW alone's twice (its check and its run):
+//
+//   valgrind --tool=callgrind --toggle-collect='bench::LoadPath(*)'
+//       vedigra-bench --rounds 0 --corpus ...
+//
 // The load path is the program's own LoadGif on the bench PC (bench_pc.h):
 // the file comes from memory, as the peers get theirs, and the view ends at
 // once. The host DOS resolves each name through its directory's 8.3 aliases
@@ -91,14 +99,19 @@ Timing TimeFile(const bench::CorpusFile& file, int rounds) {
 }
 
 // Why a file is not timed, or empty when every decoder reads it. LoadGif's
-// result 0 is the load path reading it, so the loop starts after kLoadPath.
+// result 0 is the load path reading it; the LZW alone is tried last, so only
+// on the files that are timed.
 std::string RejectionOf(const bench::CorpusFile& file) {
   if (int16_t result = bench::LoadPathResult(file); result != 0)
     return "LoadGif gives " + std::to_string(result);
-  for (int d = bench::kLoadPath + 1; d < bench::kDecoderCount; ++d)
-    if (!bench::Decoders[d].decode(file))
-      return std::string(bench::Decoders[d].name) + " cannot read it";
-  return {};
+  auto unreadBy = [&file](int d) {
+    return bench::Decoders[d].decode(file)
+               ? std::string()
+               : std::string(bench::Decoders[d].name) + " cannot read it";
+  };
+  for (int d = bench::kLzwAlone + 1; d < bench::kDecoderCount; ++d)
+    if (std::string why = unreadBy(d); !why.empty()) return why;
+  return unreadBy(bench::kLzwAlone);
 }
 
 std::string ShownName(const std::string& path) {
@@ -133,7 +146,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.corpora.emplace_back(argv[++i]);
     } else if (arg == "--rounds" && i + 1 < argc) {
       options.rounds = std::atoi(argv[++i]);
-      if (options.rounds < 1) return false;
+      if (options.rounds < 0) return false;
     } else {
       return false;
     }
