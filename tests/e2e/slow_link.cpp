@@ -235,11 +235,11 @@ int main(int argc, char** argv) {
   int status = 0;
   waitpid(child, &status, 0);
 
-  std::printf("%s, %s: %.0f bytes a frame, %.1f frames a second, Esc to the list in %.0f ms\n",
-              std::string(kind->name).c_str(),
-              rate > 0 ? (std::to_string(static_cast<long>(rate / 1000)) + " KB/s").c_str()
-                       : "no limit",
-              bytesPerFrame, frames / scrolled, escToList * 1000);
+  std::printf(
+      "%s, %s: %.0f bytes a frame, %.1f frames a second, Esc to the list in %.0f ms\n",
+      std::string(kind->name).c_str(),
+      rate > 0 ? (std::to_string(static_cast<long>(rate / 1000)) + " KB/s").c_str() : "no limit",
+      bytesPerFrame, frames / scrolled, escToList * 1000);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("vedigra did not end with 0");
   if (frames == 0) Fail("no frame of the scroll reached the terminal");
   if (escToList > limit)

@@ -48,9 +48,9 @@ TEST(BlockPage, TheNearestLookForEachPairOfHalves) {
     std::string_view glyph;
     bool white;
   } cases[] = {
-      {0, 0, " ", false},          {255, 255, "\u2588", true},   {170, 170, "\u2588", false},
-      {255, 0, "\u2580", true},    {0, 255, "\u2584", true},     {170, 0, "\u2580", false},
-      {100, 100, "\u2592", false},  {64, 64, "\u2591", true},     {42, 42, "\u2591", false},
+      {0, 0, " ", false},          {255, 255, "\u2588", true}, {170, 170, "\u2588", false},
+      {255, 0, "\u2580", true},    {0, 255, "\u2584", true},   {170, 0, "\u2580", false},
+      {100, 100, "\u2592", false}, {64, 64, "\u2591", true},   {42, 42, "\u2591", false},
       {191, 191, "\u2593", true},
   };
   for (const Case& c : cases) {

@@ -13,16 +13,18 @@ namespace {
 // quarter, a half or three quarters of its cell.
 constexpr uint8_t kGrey = 170;
 constexpr uint8_t kWhite = 255;
-constexpr uint8_t Part(uint8_t colour, int quarters) { return static_cast<uint8_t>(colour * quarters / 4); }
+constexpr uint8_t Part(uint8_t colour, int quarters) {
+  return static_cast<uint8_t>(colour * quarters / 4);
+}
 
 constexpr BlockLook kLooks[] = {
     {" ", false, 0, 0},
-    {"\u2591", false, Part(kGrey, 1), Part(kGrey, 1)},    // ░
-    {"\u2592", false, Part(kGrey, 2), Part(kGrey, 2)},    // ▒
-    {"\u2593", false, Part(kGrey, 3), Part(kGrey, 3)},    // ▓
-    {"\u2588", false, kGrey, kGrey},                      // █
-    {"\u2580", false, kGrey, 0},                          // ▀
-    {"\u2584", false, 0, kGrey},                          // ▄
+    {"\u2591", false, Part(kGrey, 1), Part(kGrey, 1)},  // ░
+    {"\u2592", false, Part(kGrey, 2), Part(kGrey, 2)},  // ▒
+    {"\u2593", false, Part(kGrey, 3), Part(kGrey, 3)},  // ▓
+    {"\u2588", false, kGrey, kGrey},                    // █
+    {"\u2580", false, kGrey, 0},                        // ▀
+    {"\u2584", false, 0, kGrey},                        // ▄
     {"\u2591", true, Part(kWhite, 1), Part(kWhite, 1)},
     {"\u2592", true, Part(kWhite, 2), Part(kWhite, 2)},
     {"\u2593", true, Part(kWhite, 3), Part(kWhite, 3)},

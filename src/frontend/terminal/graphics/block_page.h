@@ -42,9 +42,11 @@ class BlockPage {
  private:
   AreaScaler scaler_;
   CellBox box_;
-  std::vector<uint8_t> halves_;  // the brightness of each half cell, a row of tops, a row of bottoms
-  std::vector<uint8_t> cells_;   // this frame's looks
-  std::vector<uint8_t> shown_;   // the terminal's, valid while known_
+  // The brightness of each half cell: for each cell row a row of tops, then
+  // a row of bottoms.
+  std::vector<uint8_t> halves_;
+  std::vector<uint8_t> cells_;  // this frame's looks
+  std::vector<uint8_t> shown_;  // the terminal's, valid while known_
   bool known_ = false;
 };
 
