@@ -220,7 +220,7 @@ function TooWideGif() {
   ]);
 }
 
-test('files chosen with the file button are on A:, shown as vedigra-render shows them', async () => {
+test('files chosen, dropped or in a chosen folder are on A:, shown as vedigra-render shows them', async () => {
   const page = await OpenPage();
   await page.setInputFiles('#files', [
     { name: 'Grande immagine.gif', mimeType: 'image/gif', buffer: readFileSync(join(samples, 'BIG.GIF')) },
@@ -236,6 +236,12 @@ test('files chosen with the file button are on A:, shown as vedigra-render shows
     document.getElementById('monitor').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
   }, ramp);
   await WaitFor('the dropped file on A:', () => page.evaluate(() => window.vedigra.module.FS.analyzePath('/a/trascinato.gif').exists));
+  // And a folder, through the folder button.
+  const folder = join(work, 'Vacanze estive');
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(join(samples, 'RAMP.GIF'), join(folder, 'mare.gif'));
+  await page.setInputFiles('#folder', folder);
+  await WaitFor('the folder on A:', () => page.evaluate(() => window.vedigra.module.FS.analyzePath('/a/Vacanze estive/mare.gif').exists));
 
   await page.keyboard.press('Control+a');
   const list = await WaitForRow(page, 10, /A:\\\*\.GIF/);
@@ -292,6 +298,14 @@ test('files chosen with the file button are on A:, shown as vedigra-render shows
   await WaitForRow(page, 2, /Nome: TROPPO~1 /);
   await page.keyboard.press('Enter');
   await WaitForRow(page, 8, /Immagine troppo grande \(max 800x600\)\./);
+
+  // The folder is a directory of A:.
+  await page.keyboard.press('Enter');
+  await WaitFor('the message to go', async () => !/Immagine/.test((await ScreenRows(page))[7]));
+  await page.keyboard.press('End');  // the last entry: the directories come after the files
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 10, /A:\\VACANZ~1\\\*\.GIF/);
+  await WaitForRow(page, 12, /MARE\.GIF/);
   await page.context().close();
 });
 
