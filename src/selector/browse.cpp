@@ -8,6 +8,7 @@
 #include "platform/keystrokes.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"
+#include "selector/selector_state.h"
 
 namespace selector {
 
@@ -17,48 +18,34 @@ constexpr uint8_t kCellSpacing = 15;  // 14 characters and one blank column
 constexpr uint8_t kEnterKey = keystroke::Character(keystroke::kEnter);
 constexpr uint8_t kEscKey = keystroke::Character(keystroke::kEsc);
 
-// The state of one browse. SelectedIndex is the FileList index of the
-// highlighted cell; with a list that is not empty it lies in 1..EntryCount.
-struct Selection {
-  uint16_t ScrollRows;    // list rows scrolled off above the window
-  uint16_t CursorRow;     // window row of the highlight, from 1
-  uint16_t CursorColumn;  // column of the highlight, from 1
-  uint16_t SelectedIndex;
-  uint16_t UsedRows;   // window rows that hold entries
-  uint16_t MaxScroll;  // list rows that do not fit in the window
-  // At the last drawing.
-  uint16_t DrawnScrollRows;
-  uint16_t DrawnCursorRow;
-  uint16_t DrawnCursorColumn;
-};
-
-Selection Current;
+// The browse under way.
+Selection& Current() { return Selector().Current; }
 
 uint16_t Columns() { return Layout().ListColumns; }
 
-// The FileList index of a cell of the window at the current scroll.
+// The Selector().FileList index of a cell of the window at the current scroll.
 uint16_t IndexAt(uint16_t column, uint16_t row) {
-  return static_cast<uint16_t>(Columns() * (Current.ScrollRows + row - 1) + column);
+  return static_cast<uint16_t>(Columns() * (Current().ScrollRows + row - 1) + column);
 }
 
-uint16_t HighlightedIndex() { return IndexAt(Current.CursorColumn, Current.CursorRow); }
+uint16_t HighlightedIndex() { return IndexAt(Current().CursorColumn, Current().CursorRow); }
 
 // The row of the list the highlight is on, from 1.
-uint16_t ListRow() { return static_cast<uint16_t>(Current.ScrollRows + Current.CursorRow); }
-uint16_t LastListRow() { return static_cast<uint16_t>(Current.MaxScroll + Current.UsedRows); }
+uint16_t ListRow() { return static_cast<uint16_t>(Current().ScrollRows + Current().CursorRow); }
+uint16_t LastListRow() { return static_cast<uint16_t>(Current().MaxScroll + Current().UsedRows); }
 
 // The first character of an entry's name.
-uint8_t Initial(uint16_t index) { return static_cast<uint8_t>(FileList[index][1]); }
+uint8_t Initial(uint16_t index) { return static_cast<uint8_t>(Selector().FileList[index][1]); }
 
 void StartSelection() {
-  uint16_t rowsNeeded = static_cast<uint16_t>((EntryCount + Columns() - 1) / Columns());
+  uint16_t rowsNeeded = static_cast<uint16_t>((Selector().EntryCount + Columns() - 1) / Columns());
   uint16_t rows = Layout().ListRows;
-  Current.UsedRows = rowsNeeded < rows ? rowsNeeded : rows;
-  Current.MaxScroll = rowsNeeded > rows ? static_cast<uint16_t>(rowsNeeded - rows) : 0;
-  Current.ScrollRows = 0;
-  Current.CursorRow = 1;
-  Current.CursorColumn = 1;
-  Current.SelectedIndex = 1;
+  Current().UsedRows = rowsNeeded < rows ? rowsNeeded : rows;
+  Current().MaxScroll = rowsNeeded > rows ? static_cast<uint16_t>(rowsNeeded - rows) : 0;
+  Current().ScrollRows = 0;
+  Current().CursorRow = 1;
+  Current().CursorColumn = 1;
+  Current().SelectedIndex = 1;
 }
 
 void DrawCell(uint16_t index, uint16_t column, uint16_t row, bool highlighted) {
@@ -67,119 +54,120 @@ void DrawCell(uint16_t index, uint16_t column, uint16_t row, bool highlighted) {
                   static_cast<uint8_t>(layout.ListTop + row));
   crt::SetAttribute(highlighted ? static_cast<uint8_t>(layout.TextColour * 16 + layout.HighlightInk)
                                 : layout.TextColour);
-  if (index <= EntryCount)
-    crt::Write(FileList[index]);
-  else if (index == 1 && EntryCount == 0)
+  if (index <= Selector().EntryCount)
+    crt::Write(Selector().FileList[index]);
+  else if (index == 1 && Selector().EntryCount == 0)
     crt::Write(" Nessun file! "_cp437);
   else
     crt::Write(Blanks(ListEntry::kCapacity));
 }
 
 void DrawPage() {
-  uint16_t index = static_cast<uint16_t>(Columns() * Current.ScrollRows + 1);
+  uint16_t index = static_cast<uint16_t>(Columns() * Current().ScrollRows + 1);
   for (uint16_t row = 1; row <= Layout().ListRows; ++row)
     for (uint16_t column = 1; column <= Columns(); ++column, ++index)
-      DrawCell(index, column, row, column == Current.CursorColumn && row == Current.CursorRow);
+      DrawCell(index, column, row, column == Current().CursorColumn && row == Current().CursorRow);
 }
 
 // The whole page after a scroll; else the two cells the highlight left and
 // reached, when it moved.
 void Redraw() {
-  if (Current.ScrollRows != Current.DrawnScrollRows) {
+  if (Current().ScrollRows != Current().DrawnScrollRows) {
     DrawPage();
-  } else if (Current.CursorColumn != Current.DrawnCursorColumn ||
-             Current.CursorRow != Current.DrawnCursorRow) {
-    DrawCell(IndexAt(Current.DrawnCursorColumn, Current.DrawnCursorRow), Current.DrawnCursorColumn,
-             Current.DrawnCursorRow, false);
-    DrawCell(Current.SelectedIndex, Current.CursorColumn, Current.CursorRow, true);
+  } else if (Current().CursorColumn != Current().DrawnCursorColumn ||
+             Current().CursorRow != Current().DrawnCursorRow) {
+    DrawCell(IndexAt(Current().DrawnCursorColumn, Current().DrawnCursorRow),
+             Current().DrawnCursorColumn, Current().DrawnCursorRow, false);
+    DrawCell(Current().SelectedIndex, Current().CursorColumn, Current().CursorRow, true);
   }
-  Current.DrawnScrollRows = Current.ScrollRows;
-  Current.DrawnCursorRow = Current.CursorRow;
-  Current.DrawnCursorColumn = Current.CursorColumn;
+  Current().DrawnScrollRows = Current().ScrollRows;
+  Current().DrawnCursorRow = Current().CursorRow;
+  Current().DrawnCursorColumn = Current().CursorColumn;
 }
 
 void MoveUp() {
-  if (Current.CursorRow > 1)
-    --Current.CursorRow;
-  else if (Current.ScrollRows > 0)
-    --Current.ScrollRows;
+  if (Current().CursorRow > 1)
+    --Current().CursorRow;
+  else if (Current().ScrollRows > 0)
+    --Current().ScrollRows;
 }
 
 // Down from a cell with no entry below it stays on its entry, scrolling the
 // view by a row when at the bottom of the window.
 void MoveDown() {
-  if (Current.CursorRow < Current.UsedRows)
-    ++Current.CursorRow;
-  else if (Current.ScrollRows < Current.MaxScroll)
-    ++Current.ScrollRows;
-  if (HighlightedIndex() > EntryCount) --Current.CursorRow;
+  if (Current().CursorRow < Current().UsedRows)
+    ++Current().CursorRow;
+  else if (Current().ScrollRows < Current().MaxScroll)
+    ++Current().ScrollRows;
+  if (HighlightedIndex() > Selector().EntryCount) --Current().CursorRow;
 }
 
 // To the last cell of the row above from the first column.
 void MoveLeft() {
-  if (Current.CursorColumn > 1) {
-    --Current.CursorColumn;
+  if (Current().CursorColumn > 1) {
+    --Current().CursorColumn;
   } else if (ListRow() != 1) {
-    Current.CursorColumn = Columns();
+    Current().CursorColumn = Columns();
     MoveUp();
   }
 }
 
 // To the first cell of the next row from the last column.
 void MoveRight() {
-  if (HighlightedIndex() == EntryCount) return;
-  if (Current.CursorColumn < Columns()) {
-    ++Current.CursorColumn;
+  if (HighlightedIndex() == Selector().EntryCount) return;
+  if (Current().CursorColumn < Columns()) {
+    ++Current().CursorColumn;
   } else if (ListRow() < LastListRow()) {
-    Current.CursorColumn = 1;
+    Current().CursorColumn = 1;
     MoveDown();
   }
 }
 
 void GoHome() {
-  Current.ScrollRows = 0;
-  Current.CursorRow = 1;
-  Current.CursorColumn = 1;
+  Current().ScrollRows = 0;
+  Current().CursorRow = 1;
+  Current().CursorColumn = 1;
 }
 
 void GoEnd() {
-  Current.ScrollRows = Current.MaxScroll;
-  Current.CursorRow = Current.UsedRows;
-  Current.CursorColumn = static_cast<uint16_t>(EntryCount - Columns() * (LastListRow() - 1));
+  Current().ScrollRows = Current().MaxScroll;
+  Current().CursorRow = Current().UsedRows;
+  Current().CursorColumn =
+      static_cast<uint16_t>(Selector().EntryCount - Columns() * (LastListRow() - 1));
 }
 
 void PageUp() {
   for (uint8_t step = 0; step < Layout().ListRows; ++step) {
-    if (Current.ScrollRows > 0)
-      --Current.ScrollRows;
-    else if (Current.CursorRow > 1)
-      --Current.CursorRow;
+    if (Current().ScrollRows > 0)
+      --Current().ScrollRows;
+    else if (Current().CursorRow > 1)
+      --Current().CursorRow;
   }
 }
 
 void PageDown() {
   for (uint8_t step = 0; step < Layout().ListRows; ++step) {
-    if (Current.ScrollRows < Current.MaxScroll)
-      ++Current.ScrollRows;
-    else if (Current.CursorRow < Current.UsedRows)
-      ++Current.CursorRow;
+    if (Current().ScrollRows < Current().MaxScroll)
+      ++Current().ScrollRows;
+    else if (Current().CursorRow < Current().UsedRows)
+      ++Current().CursorRow;
   }
-  if (HighlightedIndex() > EntryCount) --Current.CursorRow;
+  if (HighlightedIndex() > Selector().EntryCount) --Current().CursorRow;
 }
 
 // Repeated presses of a letter step through the files that begin with it,
 // then come back to the first of them. Directories are never reached.
 void JumpToLetter(uint8_t letter) {
   uint16_t index = HighlightedIndex();
-  bool onFile = index <= FileCount;
+  bool onFile = index <= Selector().FileCount;
   uint8_t initial = onFile ? Initial(index) : 0;
-  if (onFile && initial == letter && index < FileCount && Initial(index + 1) == letter) {
+  if (onFile && initial == letter && index < Selector().FileCount && Initial(index + 1) == letter) {
     MoveRight();
     return;
   }
   uint16_t found = 1;
-  while (found <= FileCount && Initial(found) != letter) ++found;
-  if (found > FileCount) return;
+  while (found <= Selector().FileCount && Initial(found) != letter) ++found;
+  if (found > Selector().FileCount) return;
   if (letter <= initial || !onFile) {
     for (uint16_t steps = static_cast<uint16_t>(index - found); steps > 0; --steps) MoveLeft();
   } else {
@@ -188,11 +176,11 @@ void JumpToLetter(uint8_t letter) {
 }
 
 struct ExtendedKeyAction {
-  uint8_t scanCode;
-  void (*act)();
+  uint8_t ScanCode;
+  void (*Act)();
 };
 
-constexpr ExtendedKeyAction kExtendedKeys[] = {
+constexpr ExtendedKeyAction ExtendedKeys[] = {
     {keystroke::ScanCode(keystroke::kHome), GoHome},
     {keystroke::ScanCode(keystroke::kUp), MoveUp},
     {keystroke::ScanCode(keystroke::kPageUp), PageUp},
@@ -207,10 +195,10 @@ constexpr ExtendedKeyAction kExtendedKeys[] = {
 // nothing happens, KeyHook included.
 void ExtendedKey(KeyHook keyHook) {
   auto scanCode = static_cast<uint8_t>(crt::ReadKey());
-  if (EntryCount == 0) return;
-  for (const ExtendedKeyAction& key : kExtendedKeys) {
-    if (key.scanCode == scanCode) {
-      key.act();
+  if (Selector().EntryCount == 0) return;
+  for (const ExtendedKeyAction& key : ExtendedKeys) {
+    if (key.ScanCode == scanCode) {
+      key.Act();
       return;
     }
   }
@@ -220,9 +208,9 @@ void ExtendedKey(KeyHook keyHook) {
 // Enter: a file goes to FileHook, which leaves 13 in the key to choose it; a
 // directory or the parent entry is entered.
 BrowseResult Choose(const Text<79>& path, FileHook fileHook) {
-  if (EntryCount == 0) return "n";
-  const ListEntry& entry = FileList[Current.SelectedIndex];
-  if (Current.SelectedIndex <= FileCount) {
+  if (Selector().EntryCount == 0) return "n";
+  const ListEntry& entry = Selector().FileList[Current().SelectedIndex];
+  if (Current().SelectedIndex <= Selector().FileCount) {
     Text<255> fullName = path;
     fullName += entry.View().substr(1, 12);
     uint8_t key = kEnterKey;
@@ -260,9 +248,9 @@ uint8_t ReadUpperKey() {
 
 BrowseResult Browse(const Text<79>& path, FileHook fileHook, KeyHook keyHook) {
   StartSelection();
-  Current.DrawnScrollRows = Current.ScrollRows;
-  Current.DrawnCursorRow = Current.CursorRow;
-  Current.DrawnCursorColumn = Current.CursorColumn;
+  Current().DrawnScrollRows = Current().ScrollRows;
+  Current().DrawnCursorRow = Current().CursorRow;
+  Current().DrawnCursorColumn = Current().CursorColumn;
   DrawPage();
   while (true) {
     Redraw();
@@ -272,7 +260,7 @@ BrowseResult Browse(const Text<79>& path, FileHook fileHook, KeyHook keyHook) {
       ExtendedKey(keyHook);
     else
       result = OrdinaryKey(key, path, fileHook);
-    Current.SelectedIndex = HighlightedIndex();
+    Current().SelectedIndex = HighlightedIndex();
     if (!result.Empty()) return result;
   }
 }

@@ -6,12 +6,9 @@
 
 #include "platform/dos.h"
 #include "selector/selector_path.h"
+#include "selector/selector_state.h"
 
 namespace selector {
-
-std::array<ListEntry, kMaxScanned + 2> FileList;
-uint16_t FileCount = 0;
-uint16_t EntryCount = 0;
 
 namespace {
 
@@ -20,12 +17,12 @@ constexpr uint8_t kSearchAttribute = 0x3F;
 
 // The ASCIIZ search pattern: the path followed by a name pattern.
 struct SearchPattern {
-  char chars[Text<79>::kCapacity + Text<14>::kCapacity + 1];
+  char Chars[Text<79>::kCapacity + Text<14>::kCapacity + 1];
   SearchPattern(const Text<79>& path, std::string_view names) {
     std::size_t length = 0;
-    for (char c : path.View()) chars[length++] = c;
-    for (char c : names.substr(0, Text<14>::kCapacity)) chars[length++] = c;
-    chars[length] = '\0';
+    for (char c : path.View()) Chars[length++] = c;
+    for (char c : names.substr(0, Text<14>::kCapacity)) Chars[length++] = c;
+    Chars[length] = '\0';
   }
 };
 
@@ -48,11 +45,12 @@ bool IsPlainDirectory(const dos::FindData& found) {
 // One pass of the scan: every entry the search finds that `admit` takes
 // becomes the next entry, `mark` and the name, while the list has room.
 void ScanPass(const SearchPattern& pattern, char mark, bool (*admit)(const dos::FindData&)) {
+  SelectorState& s = Selector();
   dos::FindData found{};
-  uint16_t error = dos::FindFirst(pattern.chars, kSearchAttribute, found);
-  while (error == dos::kOk && EntryCount < kMaxScanned) {
+  uint16_t error = dos::FindFirst(pattern.Chars, kSearchAttribute, found);
+  while (error == dos::kOk && s.EntryCount < kMaxScanned) {
     if (admit(found)) {
-      ListEntry& entry = FileList[++EntryCount];
+      ListEntry& entry = s.FileList[++s.EntryCount];
       entry = std::string_view(&mark, 1);
       entry += NameOf(found);
     }
@@ -63,22 +61,24 @@ void ScanPass(const SearchPattern& pattern, char mark, bool (*admit)(const dos::
 }  // namespace
 
 void ScanDirectory(const Text<79>& path, const Text<14>& mask) {
-  FileCount = 0;
-  EntryCount = 0;
+  SelectorState& s = Selector();
+  s.FileCount = 0;
+  s.EntryCount = 0;
   ScanPass(SearchPattern(path, mask), ' ', IsFile);
-  FileCount = EntryCount;
+  s.FileCount = s.EntryCount;
   ScanPass(SearchPattern(path, "*.*"), '\\', IsPlainDirectory);
 }
 
 void SortEntries(uint16_t first, uint16_t last) {
+  SelectorState& s = Selector();
   if (last > first) {
     for (uint16_t i = first; i < last; ++i)
       for (uint16_t j = i + 1; j <= last; ++j)
-        if (FileList[i] > FileList[j]) std::swap(FileList[i], FileList[j]);
+        if (s.FileList[i] > s.FileList[j]) std::swap(s.FileList[i], s.FileList[j]);
   }
   for (uint16_t i = first; i <= last; ++i) {
-    ListEntry& entry = FileList[i];
-    if (i > FileCount) {
+    ListEntry& entry = s.FileList[i];
+    if (i > s.FileCount) {
       ListEntry name = entry.View().substr(1, 12);
       entry = " ";
       entry += name;
@@ -89,10 +89,11 @@ void SortEntries(uint16_t first, uint16_t last) {
 }
 
 void BuildFileList(const Text<79>& path, const Text<14>& mask) {
+  SelectorState& s = Selector();
   ScanDirectory(path, mask);
-  SortEntries(1, FileCount);
-  SortEntries(FileCount + 1, EntryCount);
-  if (path.Length() != 3) FileList[++EntryCount] = kParentEntry;
+  SortEntries(1, s.FileCount);
+  SortEntries(static_cast<uint16_t>(s.FileCount + 1), s.EntryCount);
+  if (path.Length() != 3) s.FileList[++s.EntryCount] = ParentEntry;
 }
 
 }  // namespace selector

@@ -20,14 +20,10 @@ using ListEntry = Text<14>;
 // At most this many files and directories are read from the disk.
 inline constexpr uint16_t kMaxScanned = 200;
 
-inline constexpr std::string_view kParentEntry = " ..\\          ";
+inline constexpr std::string_view ParentEntry = " ..\\          ";
 
-// Entries numbered from 1 (slot 0 is unused); room for the entries read and
-// the parent entry. Slots above EntryCount keep what an earlier, longer list
-// left there and are never read as entries.
-extern std::array<ListEntry, kMaxScanned + 2> FileList;
-extern uint16_t FileCount;   // entries 1 to FileCount are files
-extern uint16_t EntryCount;  // all entries, the parent entry included
+// The list itself is Selector().FileList, FileCount and EntryCount
+// (selector_state.h).
 
 // Reads the matching files and then the sub-directories of path, at most 200
 // together, in their scanning forms: a blank and the name for a file, a

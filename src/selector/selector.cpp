@@ -8,12 +8,13 @@
 #include "selector/browse.h"
 #include "selector/file_list.h"
 #include "selector/selector_path.h"
+#include "selector/selector_state.h"
 
 namespace selector {
 
 namespace {
 
-SelectorLayout CurrentLayout;
+SelectorState State;
 
 // DOS's current directory of the current drive: C:\PICS, or C:\ at a root.
 Text<79> CurrentDirectory() {
@@ -53,15 +54,17 @@ Text<14> ResultName(const BrowseResult& result) {
 
 }  // namespace
 
-const SelectorLayout& Layout() { return CurrentLayout; }
+SelectorState& Selector() { return State; }
+
+const SelectorLayout& Layout() { return State.Layout; }
 
 }  // namespace selector
 
 void SetSelectorLayout(uint8_t listLeft, uint8_t listTop, uint8_t listColumns, uint8_t listRows,
                        uint8_t pathLeft, uint8_t pathTop, uint8_t pathWidth, uint8_t textColour,
                        uint8_t highlightInk) {
-  selector::CurrentLayout = {listLeft, listTop,   listColumns, listRows,    pathLeft,
-                             pathTop,  pathWidth, textColour,  highlightInk};
+  selector::State.Layout = {listLeft, listTop,   listColumns, listRows,    pathLeft,
+                            pathTop,  pathWidth, textColour,  highlightInk};
 }
 
 Text<255> SelectFile(const Text<79>& path, const Text<14>& mask, FileHook fileHook,
@@ -96,3 +99,5 @@ Text<255> SelectFile(const Text<79>& path, const Text<14>& mask, FileHook fileHo
     }
   }
 }
+
+void ResetSelector() { selector::State = selector::SelectorState{}; }

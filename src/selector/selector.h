@@ -18,6 +18,9 @@ void SetSelectorLayout(uint8_t listLeft, uint8_t listTop, uint8_t listColumns, u
                        uint8_t pathLeft, uint8_t pathTop, uint8_t pathWidth, uint8_t textColour,
                        uint8_t highlightInk);
 
+// The selector as the program starts: no layout, an empty list.
+void ResetSelector();
+
 // "!" after Esc, "?" after Enter on an empty list, else the chosen file's full name.
 Text<255> SelectFile(const Text<79>& path, const Text<14>& mask, FileHook fileHook,
                      KeyHook keyHook);

@@ -15,19 +15,17 @@ constexpr uint16_t kFailureHertz = 50;
 constexpr uint16_t kFailureMilliseconds = 400;
 
 struct ResultMessage {
-  LoadResult result;
-  std::string_view message;
+  LoadResult Result;
+  std::string_view Message;
 };
 
-constexpr ResultMessage kResultMessages[] = {
+constexpr ResultMessage ResultMessages[] = {
     {kLoadNotGif, "Identificativo GIF non valido."},
     {kLoadDamaged, "Il file GIF è danneggiato."_cp437},
     {kLoadTruncated, "Il file GIF è danneggiato."_cp437},
     {kLoadNoMemory, "Memoria insufficiente."},
     {kLoadTooLarge, "Immagine troppo grande (max 800x600)."},
 };
-
-ScreenImage savedScreen;
 
 // The text shown as it stands: a backslash from the file is no code.
 Text<8> Literally(std::string_view text) {
@@ -84,11 +82,11 @@ bool ConfirmImage(const Text<255>& name, const Text<4>& version, uint16_t width,
 }
 
 void LoadChosenFile(const Text<255>& path, uint8_t& key) {
-  SaveScreen(savedScreen);
-  const ImageSettings& settings = shell::imageSettings;
-  const LoadResult result = LoadGif(settings.brightness, settings.contrast, settings.autoZoomX,
-                                    settings.autoZoomY, shell::infoHook, path);
-  RestoreScreen(savedScreen);
+  SaveScreen(Shell().SavedScreen);
+  const ImageSettings& settings = Shell().Settings;
+  const LoadResult result = LoadGif(settings.Brightness, settings.Contrast, settings.AutoZoomX,
+                                    settings.AutoZoomY, Shell().Hooks.Info, path);
+  RestoreScreen(Shell().SavedScreen);
   SetCursorShape(kHiddenCursor);
   if (result != kLoadOk && result != kLoadDeclined) ReportFailure(path, result);
   key = 0;
@@ -101,7 +99,7 @@ Text<255> LoadResultMessage(LoadResult result) {
     message += ").";
     return message;
   }
-  for (const ResultMessage& entry : kResultMessages)
-    if (entry.result == result) return entry.message;
+  for (const ResultMessage& entry : ResultMessages)
+    if (entry.Result == result) return entry.Message;
   return {};
 }

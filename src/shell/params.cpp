@@ -41,22 +41,22 @@ void HighlightRow(uint16_t current) {
 
 // Left (-1) or Right (+1) on the current row; a step past a bound is ignored.
 void StepParam(int16_t step) {
-  ImageSettings& settings = shell::imageSettings;
+  ImageSettings& settings = Shell().Settings;
   auto stepValue = [step](int16_t& value) {
     if (kLowest <= value + step && value + step <= kHighest) value += step;
   };
-  switch (shell::paramRow) {
+  switch (Shell().ParamRow) {
     case 0:
-      stepValue(settings.brightness);
+      stepValue(settings.Brightness);
       break;
     case 1:
-      stepValue(settings.contrast);
+      stepValue(settings.Contrast);
       break;
     case 2:
-      settings.autoZoomX = !settings.autoZoomX;
+      settings.AutoZoomX = !settings.AutoZoomX;
       break;
     case 3:
-      settings.autoZoomY = !settings.autoZoomY;
+      settings.AutoZoomY = !settings.AutoZoomY;
       break;
   }
 }
@@ -64,10 +64,10 @@ void StepParam(int16_t step) {
 void ActOnPanelKey(uint8_t scanCode) {
   switch (scanCode) {
     case kUp:
-      shell::paramRow = static_cast<uint16_t>((shell::paramRow + kParamRows - 1) % kParamRows);
+      Shell().ParamRow = static_cast<uint16_t>((Shell().ParamRow + kParamRows - 1) % kParamRows);
       break;
     case kDown:
-      shell::paramRow = static_cast<uint16_t>((shell::paramRow + 1) % kParamRows);
+      Shell().ParamRow = static_cast<uint16_t>((Shell().ParamRow + 1) % kParamRows);
       break;
     case kLeft:
       StepParam(-1);
@@ -88,7 +88,7 @@ void ActOnPanelKey(uint8_t scanCode) {
 void HandleHotKey(uint8_t scanCode) {
   switch (scanCode) {
     case kAltV:
-      shell::soundOn = !shell::soundOn;
+      Shell().SoundOn = !Shell().SoundOn;
       Beep(kToneHertz, kToneMilliseconds);
       break;
     case kAltS:
@@ -107,7 +107,7 @@ void EditParams() {
   WriteAt(36, 8, "\\WUsare i tasti cursore o <ALT-D>.");
   char key;
   do {
-    HighlightRow(shell::paramRow);
+    HighlightRow(Shell().ParamRow);
     DrawParams();
     key = crt::ReadKey();
     if (key == 0) ActOnPanelKey(static_cast<uint8_t>(crt::ReadKey()));
@@ -116,22 +116,22 @@ void EditParams() {
   WriteBlanks(36, 8, 42);
 }
 
-void SetDefaults() { shell::imageSettings = ImageSettings{}; }
+void SetDefaults() { Shell().Settings = ImageSettings{}; }
 
 void DrawParams() {
-  const ImageSettings& settings = shell::imageSettings;
-  DrawBar(settings.brightness, kFirstScreenRow);
-  DrawBar(settings.contrast, kFirstScreenRow + 1);
-  DrawAutoFlag(settings.autoZoomX, kFirstScreenRow + 2);
-  DrawAutoFlag(settings.autoZoomY, kFirstScreenRow + 3);
+  const ImageSettings& settings = Shell().Settings;
+  DrawBar(settings.Brightness, kFirstScreenRow);
+  DrawBar(settings.Contrast, kFirstScreenRow + 1);
+  DrawAutoFlag(settings.AutoZoomX, kFirstScreenRow + 2);
+  DrawAutoFlag(settings.AutoZoomY, kFirstScreenRow + 3);
 }
 
 void DrawBar(int16_t value, uint8_t row) {
-  constexpr std::string_view kSteps = "----O++++";  // -4 to +4
+  constexpr std::string_view BarSteps = "----O++++";  // -4 to +4
   Text<255> text = "\\W";
   for (int16_t step = kLowest; step <= kHighest; ++step) {
     if (step == value) text += "\\R";
-    text += kSteps[static_cast<std::size_t>(step - kLowest)];
+    text += BarSteps[static_cast<std::size_t>(step - kLowest)];
     if (step == value) text += "\\W";
   }
   WriteAt(kValueColumn, row, text);

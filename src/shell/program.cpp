@@ -24,24 +24,24 @@ constexpr std::string_view kTitle = "\\WVedigra 1.00 - Visualizzatore di file GI
 static_assert(kTitle.size() <= std::string_view("\\WVedigra 1.00 - ").size() + 29);
 
 struct ScreenLine {
-  void (*draw)(uint8_t column, uint8_t row, uint8_t length);
-  uint8_t column, row, length;
+  void (*Draw)(uint8_t column, uint8_t row, uint8_t length);
+  uint8_t Column, Row, Length;
 };
 
 // In this order: later cells overwrite earlier ones at the crossings.
-constexpr ScreenLine kMainScreenLines[] = {
+constexpr ScreenLine MainScreenLines[] = {
     {DrawHLine, 1, 9, 80},  {DrawVLine, 32, 1, 9},  {DrawHLine, 32, 3, 49},
     {DrawHLine, 1, 11, 80}, {DrawHLine, 32, 7, 49}, {DrawHLine, 1, 4, 32},
 };
 
 struct ScreenText {
-  uint8_t column, row;
-  std::string_view text;
+  uint8_t Column, Row;
+  std::string_view Text;
 };
 
 // The labels end so that the name and version start at column 15 and the
 // parameter values at column 17, where the load prompt and the panel write.
-constexpr ScreenText kMainScreenTexts[] = {
+constexpr ScreenText MainScreenTexts[] = {
     {36, 2, kTitle},
     {36, 4, "\\GUsare i tasti cursore ed <INVIO> per"},
     {36, 5, "\\Gselezionare il file, <ESC> per uscire,"},
@@ -53,10 +53,6 @@ constexpr ScreenText kMainScreenTexts[] = {
     {2, 7, "      \\GZoom X : \\WAuto"},
     {2, 8, "      \\GZoom Y : \\WAuto"},
 };
-
-bool savedBreak = false;
-Text<255> lastChoice;
-runtime::ExitProcedure savedExitProcedure = nullptr;
 
 Text<6> SignedNumberText(int16_t value) {
   Text<6> text;
@@ -71,8 +67,8 @@ void ShutDown() {
   // reverse-video cell would stay on the screen given back to DOS.
   crt::SetAttribute(kLightGrey);
   crt::ClearWindow();
-  dos::SetExtendedBreak(savedBreak);
-  runtime::SetExitProcedure(savedExitProcedure);
+  dos::SetExtendedBreak(Shell().SavedBreak);
+  runtime::SetExitProcedure(Shell().SavedExitProcedure);
   runtime::Halt(0);
 }
 
@@ -80,21 +76,17 @@ void ShutDown() {
 
 void ProgramMain() {
   InitToolkit();
+  // Every module's state as a run starts; the shell's holds the defaults of
+  // ImageSettings and SoundOn, and the three hooks.
+  ResetSelector();
+  ResetShell();
 
-  savedExitProcedure = runtime::GetExitProcedure();
+  Shell().SavedExitProcedure = runtime::GetExitProcedure();
   runtime::SetExitProcedure(InternalErrorReport);
 
   crt::SetBreakCheck(false);
-  savedBreak = dos::GetExtendedBreak();
+  Shell().SavedBreak = dos::GetExtendedBreak();
   dos::SetExtendedBreak(false);
-
-  shell::soundOn = true;
-  shell::imageSettings = ImageSettings{};
-  shell::paramRow = 0;
-
-  shell::keyHook = HandleHotKey;
-  shell::infoHook = ConfirmImage;
-  shell::fileHook = LoadChosenFile;
 
   SetCursorShape(kHiddenCursor);
   MainScreen();
@@ -107,8 +99,8 @@ void MainScreen() {
                     /*pathLeft=*/5, /*pathTop=*/10, /*pathWidth=*/70, /*textColour=*/kLightGrey,
                     /*highlightInk=*/0);
   do {
-    lastChoice = SelectFile("", "*.GIF", shell::fileHook, shell::keyHook);
-  } while (lastChoice != "!");
+    Shell().LastChoice = SelectFile("", "*.GIF", Shell().Hooks.File, Shell().Hooks.Key);
+  } while (Shell().LastChoice != "!");
 }
 
 void DrawMainScreen() {
@@ -116,8 +108,8 @@ void DrawMainScreen() {
   crt::SetWindow(1, 1, 80, 25);
   crt::ClearWindow();
   DrawFrame(kSingleFrame, kLightGrey);
-  for (const ScreenLine& line : kMainScreenLines) line.draw(line.column, line.row, line.length);
-  for (const ScreenText& text : kMainScreenTexts) WriteAt(text.column, text.row, text.text);
+  for (const ScreenLine& line : MainScreenLines) line.Draw(line.Column, line.Row, line.Length);
+  for (const ScreenText& text : MainScreenTexts) WriteAt(text.Column, text.Row, text.Text);
   crt::SetTextColour(kLightGrey);
 }
 
@@ -134,12 +126,12 @@ void InternalErrorReport() {
 
   runtime::ClearErrorAddress();
   runtime::SetExitCode(1);
-  runtime::SetExitProcedure(savedExitProcedure);
+  runtime::SetExitProcedure(Shell().SavedExitProcedure);
 }
 
 Text<4> HexWord(uint16_t value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  constexpr std::string_view HexDigits = "0123456789ABCDEF";
   char digits[4];
-  for (int i = 3; i >= 0; --i, value >>= 4) digits[i] = kDigits[value & 0xF];
+  for (int i = 3; i >= 0; --i, value >>= 4) digits[i] = HexDigits[value & 0xF];
   return std::string_view(digits, 4);
 }

@@ -79,7 +79,7 @@ void DrawVLine(uint8_t column, uint8_t row, uint8_t length) {
 }
 
 void Beep(uint16_t frequency, uint16_t duration) {
-  if (!shell::soundOn) return;
+  if (!Shell().SoundOn) return;
   crt::ToneOn(frequency);
   crt::Delay(duration);
   crt::ToneOff();

@@ -38,17 +38,17 @@ inline constexpr uint8_t kEscKey = keystroke::Character(keystroke::kEsc);
 class KeySet {
  public:
   constexpr KeySet(std::initializer_list<uint8_t> keys) {
-    for (uint8_t key : keys) words_[key / 64] |= uint64_t{1} << (key % 64);
+    for (uint8_t key : keys) Words[key / 64] |= uint64_t{1} << (key % 64);
   }
-  constexpr bool Contains(uint8_t key) const { return (words_[key / 64] >> (key % 64)) & 1; }
+  constexpr bool Contains(uint8_t key) const { return (Words[key / 64] >> (key % 64)) & 1; }
   constexpr bool Empty() const {
-    for (uint64_t word : words_)
+    for (uint64_t word : Words)
       if (word != 0) return false;
     return true;
   }
 
  private:
-  std::array<uint64_t, 4> words_{};
+  std::array<uint64_t, 4> Words{};
 };
 
 // Reads keys until one is in the set, and leaves it in `key`; keys outside

@@ -10,10 +10,10 @@
 
 // What every load is given; the parameters panel and its hot keys change it.
 struct ImageSettings {
-  int16_t brightness = 0;  // -4 to +4
-  int16_t contrast = 0;    // -4 to +4
-  bool autoZoomX = true;   // shown "Auto", or "No" when clear
-  bool autoZoomY = true;
+  int16_t Brightness = 0;  // -4 to +4
+  int16_t Contrast = 0;    // -4 to +4
+  bool AutoZoomX = true;   // shown "Auto", or "No" when clear
+  bool AutoZoomY = true;
 };
 
 // The program: start-up, the main screen and selector loop, shut-down.

@@ -1,13 +1,16 @@
 #include "shell/state.h"
 
-namespace shell {
+#include "shell/load.h"
+#include "shell/params.h"
 
-ImageSettings imageSettings;
-bool soundOn = true;
-uint16_t paramRow = 0;
+namespace {
+ShellState State;
+}  // namespace
 
-KeyHook keyHook = nullptr;
-FileHook fileHook = nullptr;
-InfoHook infoHook = nullptr;
+ShellState& Shell() { return State; }
 
-}  // namespace shell
+void ResetShell() {
+  State = ShellState{};
+  State.SoundOn = true;
+  State.Hooks = {HandleHotKey, LoadChosenFile, ConfirmImage};
+}

@@ -4,14 +4,13 @@
 #include "selector/file_list.h"
 
 #include "platform/machine/host_drives.h"
+#include "selector/selector_state.h"
 #include "selector_test_support.h"
 
 namespace selector_test {
 namespace {
 
 using selector::BuildFileList;
-using selector::EntryCount;
-using selector::FileCount;
 using testing::ElementsAre;
 
 class FileListTest : public SelectorTest {};
@@ -27,7 +26,7 @@ TEST_F(FileListTest, FilesByNameThenDirectoriesByNameThenTheParent) {
   tree.Directory("pics/frames.gif");  // a directory the mask matches is still a directory
   Start();
   BuildFileList("C:\\PICS\\", "*.GIF");
-  EXPECT_EQ(FileCount, 6);
+  EXPECT_EQ(selector::Selector().FileCount, 6);
   EXPECT_THAT(ListEntries(),
               ElementsAre(" 9.GIF        ", " A.GIF        ", " AB.GIF       ", " A_B.GIF      ",
                           " Z1.GIF       ", " ZETA.GIF     ", " 2019\\        ", " ALPHA\\       ",
@@ -53,15 +52,15 @@ TEST_F(FileListTest, ARootHasNoParentEntry) {
               ElementsAre(FileEntry("A.GIF"), DirectoryEntry("EMPTY"), DirectoryEntry("ONE")));
   BuildFileList("C:\\EMPTY\\", "*.GIF");
   EXPECT_THAT(ListEntries(), ElementsAre(kParent));
-  EXPECT_EQ(FileCount, 0);
+  EXPECT_EQ(selector::Selector().FileCount, 0);
 }
 
 TEST_F(FileListTest, AnEmptyRootHasNoEntries) {
   tree.File("README.TXT");
   Start();
   BuildFileList("C:\\", "*.GIF");
-  EXPECT_EQ(EntryCount, 0);
-  EXPECT_EQ(FileCount, 0);
+  EXPECT_EQ(selector::Selector().EntryCount, 0);
+  EXPECT_EQ(selector::Selector().FileCount, 0);
 }
 
 TEST_F(FileListTest, AMissingDirectoryListsOnlyTheParent) {
@@ -79,7 +78,7 @@ TEST_F(FileListTest, HiddenAndReadOnlyFilesAreListedHiddenDirectoriesAndTheLabel
   Start();
   Pc().machine().drives().SetVolumeLabel('C', "PICTURESGIF");  // PICTURES.GIF, 08h
   BuildFileList("C:\\", "*.GIF");
-  ASSERT_EQ(FileCount, 3);
+  ASSERT_EQ(selector::Selector().FileCount, 3);
   std::vector<std::string> entries = ListEntries();
   EXPECT_EQ(entries[0], FileEntry("LOCKED.GIF"));
   EXPECT_EQ(entries[1], FileEntry("PLAIN.GIF"));
@@ -101,8 +100,8 @@ TEST_F(FileListTest, TheFirst200FilesDosGivesAreListedSortedWithoutDirectories) 
   }
   Start();
   BuildFileList("C:\\MANY\\", "*.GIF");
-  ASSERT_EQ(FileCount, 200);
-  ASSERT_EQ(EntryCount, 201);
+  ASSERT_EQ(selector::Selector().FileCount, 200);
+  ASSERT_EQ(selector::Selector().EntryCount, 201);
   std::vector<std::string> entries = ListEntries();
   EXPECT_EQ(entries[0], FileEntry("A000.GIF"));
   EXPECT_EQ(entries[84], FileEntry("A084.GIF"));
@@ -116,19 +115,19 @@ TEST_F(FileListTest, DirectoriesAreCutWhereTheTotalReaches200) {
   for (int i = 0; i < 80; ++i) tree.Directory("D" + std::to_string(1000 + i));
   Start();
   BuildFileList("C:\\", "*.GIF");
-  EXPECT_EQ(FileCount, 150);
-  ASSERT_EQ(EntryCount, 200);
-  EXPECT_EQ(selector::FileList[151].View(), DirectoryEntry("D1000"));
-  EXPECT_EQ(selector::FileList[200].View(), DirectoryEntry("D1049"));
+  EXPECT_EQ(selector::Selector().FileCount, 150);
+  ASSERT_EQ(selector::Selector().EntryCount, 200);
+  EXPECT_EQ(selector::Selector().FileList[151].View(), DirectoryEntry("D1000"));
+  EXPECT_EQ(selector::Selector().FileList[200].View(), DirectoryEntry("D1049"));
 }
 
 TEST_F(FileListTest, FiveThousandFilesListTheFirst200) {
   for (int i = 0; i < 5000; ++i) tree.File("F" + std::to_string(10000 + i) + ".GIF");
   Start();
   BuildFileList("C:\\", "*.GIF");
-  ASSERT_EQ(EntryCount, 200);
-  EXPECT_EQ(selector::FileList[1].View(), FileEntry("F10000.GIF"));
-  EXPECT_EQ(selector::FileList[200].View(), FileEntry("F10199.GIF"));
+  ASSERT_EQ(selector::Selector().EntryCount, 200);
+  EXPECT_EQ(selector::Selector().FileList[1].View(), FileEntry("F10000.GIF"));
+  EXPECT_EQ(selector::Selector().FileList[200].View(), FileEntry("F10199.GIF"));
 }
 
 TEST_F(FileListTest, EveryBuildStartsAfresh) {

@@ -23,6 +23,7 @@
 #include "platform/memory.h"
 #include "selector/file_list.h"
 #include "selector/selector.h"
+#include "selector/selector_state.h"
 
 namespace selector_test {
 
@@ -58,11 +59,11 @@ class TempTree {
   std::string root_;
 };
 
-// The list as the selector holds it, entries 1 to EntryCount.
+// The list as the selector holds it, entries 1 to selector::Selector().EntryCount.
 inline std::vector<std::string> ListEntries() {
   std::vector<std::string> entries;
-  for (uint16_t i = 1; i <= selector::EntryCount; ++i)
-    entries.emplace_back(selector::FileList[i].View());
+  for (uint16_t i = 1; i <= selector::Selector().EntryCount; ++i)
+    entries.emplace_back(selector::Selector().FileList[i].View());
   return entries;
 }
 
@@ -97,6 +98,7 @@ class SelectorTest : public testing::Test {
     if (!startDirectory.empty()) setup.startDirectory = tree.Path(startDirectory);
     setup.equipment = equipment;
     pc_ = std::make_unique<pc::ScriptedPc>(setup);
+    ResetSelector();
     SetSelectorLayout(4, 11, 5, 13, 5, 10, 70, 7, 0);
     active_ = this;
   }

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadTest, WithTheSoundOffAFailureIsReportedWithoutTheTone) {
-  shell::soundOn = false;
+  Shell().SoundOn = false;
   directory_.Write("PICTURE.GIF", "not a picture");
   Load("C:\\PICTURE.GIF", {kEsc, kEnter});
   EXPECT_NE(FrameWith(8, 36, "Identificativo GIF non valido."), nullptr);

@@ -54,7 +54,7 @@ class ParamsTest : public ShellTest {
     return shown.cells[(row - 1) * 80 + column - 1].attribute;
   }
 
-  const ImageSettings& settings() const { return shell::imageSettings; }
+  const ImageSettings& settings() const { return Shell().Settings; }
 };
 
 TEST_F(ParamsTest, PanelShowsItsHelpAndHighlightsTheCurrentRow) {
@@ -87,15 +87,15 @@ TEST_F(ParamsTest, AfterThePanelTheLabelAreasAreLightGrey) {
 TEST_F(ParamsTest, ValuesStopAtTheirBounds) {
   Panel({kRight, kRight, kRight, kRight, kRight, kRight, kDown, kLeft, kLeft, kLeft, kLeft, kLeft,
          kEsc});
-  EXPECT_EQ(settings().brightness, 4);
-  EXPECT_EQ(settings().contrast, -4);
+  EXPECT_EQ(settings().Brightness, 4);
+  EXPECT_EQ(settings().Contrast, -4);
   EXPECT_EQ(MarkedStep(5), 25);
   EXPECT_EQ(MarkedStep(6), 17);
   EXPECT_EQ(Cells(5, 17, 25), "----O++++") << "the steps' characters never change";
 
   Panel({kRight, kUp, kLeft, kEnter});  // the panel opens on Contrasto again
-  EXPECT_EQ(settings().brightness, 3);
-  EXPECT_EQ(settings().contrast, -3);
+  EXPECT_EQ(settings().Brightness, 3);
+  EXPECT_EQ(settings().Contrast, -3);
 }
 
 TEST_F(ParamsTest, EveryStepOfTheBarShowsItsValue) {
@@ -114,58 +114,58 @@ TEST_F(ParamsTest, EveryStepOfTheBarShowsItsValue) {
 
 TEST_F(ParamsTest, LeftAndRightBothToggleAZoomFlag) {
   Panel({kDown, kDown, kLeft, kDown, kRight, kEsc});
-  EXPECT_FALSE(settings().autoZoomX);
-  EXPECT_FALSE(settings().autoZoomY);
+  EXPECT_FALSE(settings().AutoZoomX);
+  EXPECT_FALSE(settings().AutoZoomY);
   EXPECT_EQ(Cells(7, 17, 20), "No  ");
   EXPECT_EQ(Cells(8, 17, 20), "No  ");
 
   Panel({kLeft, kUp, kLeft, kLeft, kEsc});
-  EXPECT_TRUE(settings().autoZoomY);
-  EXPECT_FALSE(settings().autoZoomX) << "two Lefts bring it back";
+  EXPECT_TRUE(settings().AutoZoomY);
+  EXPECT_FALSE(settings().AutoZoomX) << "two Lefts bring it back";
   EXPECT_EQ(Cells(8, 17, 20), "Auto");
 }
 
 TEST_F(ParamsTest, UpAndDownWrapAroundTheRows) {
   Panel({kUp, kEsc});
-  EXPECT_EQ(shell::paramRow, 3);
+  EXPECT_EQ(Shell().ParamRow, 3);
   EXPECT_EQ(LabelAttribute(LastFrame(), 3, 8), 0x70) << "Zoom Y highlighted";
   Panel({kDown, kEsc});
-  EXPECT_EQ(shell::paramRow, 0);
+  EXPECT_EQ(Shell().ParamRow, 0);
   EXPECT_EQ(LabelAttribute(LastFrame(), 3, 5), 0x70);
 }
 
 TEST_F(ParamsTest, AltDInThePanelResetsAndKeepsTheRowAndThePanel) {
   Panel({kRight, kDown, kLeft, kDown, kLeft, kAltD, kLeft, kEsc});
-  EXPECT_EQ(settings().brightness, 0);
-  EXPECT_EQ(settings().contrast, 0);
-  EXPECT_TRUE(settings().autoZoomY);
-  EXPECT_FALSE(settings().autoZoomX) << "Left after Alt-D on the same row, Zoom X";
-  EXPECT_EQ(shell::paramRow, 2);
+  EXPECT_EQ(settings().Brightness, 0);
+  EXPECT_EQ(settings().Contrast, 0);
+  EXPECT_TRUE(settings().AutoZoomY);
+  EXPECT_FALSE(settings().AutoZoomX) << "Left after Alt-D on the same row, Zoom X";
+  EXPECT_EQ(Shell().ParamRow, 2);
 }
 
 TEST_F(ParamsTest, AltSAndAltVInThePanelDoNothing) {
   Panel({kRight, kAltS, kAltV, keystroke::Letter('x'), keystroke::kSpace, keystroke::Function(1),
          kEnter});
-  EXPECT_EQ(settings().brightness, 1);
-  EXPECT_TRUE(shell::soundOn);
+  EXPECT_EQ(settings().Brightness, 1);
+  EXPECT_TRUE(Shell().SoundOn);
   EXPECT_TRUE(pc_.frontend().tones().empty());
 }
 
 TEST_F(ParamsTest, EscAndEnterKeepTheChanges) {
   Panel({kLeft, kEsc});
-  EXPECT_EQ(settings().brightness, -1);
+  EXPECT_EQ(settings().Brightness, -1);
   Panel({kLeft, kEnter});
-  EXPECT_EQ(settings().brightness, -2);
+  EXPECT_EQ(settings().Brightness, -2);
   EXPECT_EQ(MarkedStep(5), 19);
 }
 
 TEST_F(ParamsTest, AltVSwitchesTheSoundAndBeepsOnlyWhenSwitchedOn) {
   HandleHotKey(kAltVScan);
-  EXPECT_FALSE(shell::soundOn);
+  EXPECT_FALSE(Shell().SoundOn);
   EXPECT_TRUE(pc_.frontend().tones().empty());
 
   HandleHotKey(kAltVScan);
-  EXPECT_TRUE(shell::soundOn);
+  EXPECT_TRUE(Shell().SoundOn);
   const auto& tones = pc_.frontend().tones();
   ASSERT_EQ(tones.size(), 2u);
   EXPECT_EQ(tones[0].hertz, 600u);
@@ -177,13 +177,13 @@ TEST_F(ParamsTest, AltDInTheListRedrawsTheDefaultsAtOnce) {
   Panel({kLeft, kDown, kRight, kDown, kLeft, kEsc});
   ASSERT_EQ(MarkedStep(5), 20);
   HandleHotKey(kAltDScan);
-  EXPECT_EQ(settings().brightness, 0);
-  EXPECT_EQ(settings().contrast, 0);
-  EXPECT_TRUE(settings().autoZoomX);
+  EXPECT_EQ(settings().Brightness, 0);
+  EXPECT_EQ(settings().Contrast, 0);
+  EXPECT_TRUE(settings().AutoZoomX);
   EXPECT_EQ(MarkedStep(5), 21);
   EXPECT_EQ(MarkedStep(6), 21);
   EXPECT_EQ(Cells(7, 17, 20), "Auto");
-  EXPECT_EQ(shell::paramRow, 2) << "the panel's row stays";
+  EXPECT_EQ(Shell().ParamRow, 2) << "the panel's row stays";
   EXPECT_EQ(pc_.AttributeAt(3, 7), 0x07) << "no row highlighted: the panel is not open";
 }
 

@@ -103,7 +103,7 @@ TEST_F(ScreenHelpersTest, BeepSoundsOnlyWhileSoundIsOn) {
   EXPECT_EQ(tones[1].hertz, 0u);
   EXPECT_EQ(tones[1].atMilliseconds - tones[0].atMilliseconds, 50u);
 
-  shell::soundOn = false;
+  Shell().SoundOn = false;
   const uint64_t before = pc_.frontend().milliseconds();
   Beep(50, 400);
   EXPECT_EQ(tones.size(), 2u);

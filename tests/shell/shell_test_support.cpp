@@ -67,12 +67,8 @@ pc::MachineSetup OnDrive(const TemporaryDirectory& directory, pc::MachineSetup s
 
 ShellTest::ShellTest(pc::MachineSetup setup) : pc_(std::move(setup)) {
   InitToolkit();
-  shell::soundOn = true;
-  shell::imageSettings = ImageSettings{};
-  shell::paramRow = 0;
-  shell::keyHook = HandleHotKey;
-  shell::fileHook = LoadChosenFile;
-  shell::infoHook = ConfirmImage;
+  ResetSelector();
+  ResetShell();
 }
 
 std::string ShellTest::Cells(int row, int from, int to) const {
