@@ -326,6 +326,16 @@ test('a trap of the WebAssembly code ends the run with the internal-error report
   await page.context().close();
 });
 
+test('Esc in the list ends the run with 0, and the page offers to start again', async () => {
+  const page = await OpenPage();
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.vedigra.exitCode), 0);
+  assert.equal(await page.textContent('#ended-why'), 'Vedigra è terminato.');
+  assert.ok(await page.isVisible('#restart'));
+  await page.context().close();
+});
+
 test('the phosphor chosen stays in local storage', async () => {
   const page = await OpenPage();
   await page.selectOption('#phosphor', 'amber');

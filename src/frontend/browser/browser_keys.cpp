@@ -69,16 +69,15 @@ uint16_t KeystrokeOf(std::string_view key, std::string_view code, unsigned modif
   if (modifiers & kMeta) return 0;
   bool ctrl = (modifiers & kCtrl) != 0;
   bool alt = (modifiers & kAlt) != 0;
+  // Ctrl with Alt is AltGr on many layouts: the character it types counts.
+  bool ctrlOrAlt = ctrl != alt;
   if (key == "Enter" && ctrl) return keystroke::kCtrlEnter;
   if (key == "Tab" && (modifiers & kShift)) return kShiftTab;
-  if (!alt || !ctrl) {
-    // Alt with Ctrl is AltGr on many layouts: the character it types counts.
-    if (char letter = LetterOfCode(code); letter && (ctrl != alt))
-      return ctrl ? keystroke::Ctrl(letter) : keystroke::Alt(letter);
-  }
+  if (char letter = LetterOfCode(code); letter && ctrlOrAlt)
+    return ctrl ? keystroke::Ctrl(letter) : keystroke::Alt(letter);
   for (const NamedKey& named : kNamedKeys)
     if (named.key == key) return named.keystroke;
-  if (ctrl != alt) return 0;
+  if (ctrlOrAlt) return 0;
   int32_t point = SingleCodePoint(key);
   return point < 0 ? 0 : TypedCharacter(point);
 }

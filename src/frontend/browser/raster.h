@@ -17,11 +17,11 @@ enum Level : uint8_t { kBlack = 0, kDim = 1, kNormal = 2, kIntense = 3 };
 
 // A pixel byte: its level (bits 0-1), its level while blinking characters
 // are off (bits 2-3), and whether the cursor lights it while the cursor is
-// on (bit 4).
-constexpr uint8_t Pixel(Level steady, Level blinkedOff, bool cursor = false) {
-  return static_cast<uint8_t>(steady | blinkedOff << 2 | (cursor ? 0x10 : 0));
-}
+// on (kCursorBit).
 inline constexpr uint8_t kCursorBit = 0x10;
+constexpr uint8_t Pixel(Level steady, Level blinkedOff, bool cursor = false) {
+  return static_cast<uint8_t>(steady | blinkedOff << 2 | (cursor ? kCursorBit : 0));
+}
 
 struct Raster {
   static constexpr int kMaxWidth = TextPicture::kMaxColumns * kCellWidth;  // 720

@@ -132,7 +132,6 @@
     show(kind, pixels, width, height, blinks) {
       const enteringGraphics = kind === kGraphics && (!shown || shown.kind !== kGraphics);
       shown = { kind, pixels: pixels.slice(), width, height, blinks };
-      if (kind === kDark) shown.pixels.fill(0);
       Paint();
       if (blinks && !blinkTimer) blinkTimer = setInterval(Blink, kBlinkMilliseconds);
       if (!blinks && blinkTimer) {
