@@ -1,0 +1,27 @@
+// The first frame's time in the page: from the Enter that confirms BIG.GIF's
+// prompt to the graphics page handed to the canvas, as the page measures it
+// (performance.now()), over several fresh pages in Debian's chromium.
+//
+//   node first_frame.mjs ADDRESS [RUNS]     (make serve gives the address)
+
+import { execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+
+const [address, runsArgument = '5'] = process.argv.slice(2);
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const browser = await chromium.launch({ executablePath, args: ['--headless=new', '--disable-gpu', '--disable-quic'] });
+const times = [];
+for (let run = 0; run < Number(runsArgument); ++run) {
+  const page = await browser.newPage();
+  await page.goto(address);
+  await page.waitForFunction(() => window.vedigra && window.vedigra.ready && window.vedigra.shown()?.kind === 'text');
+  await page.keyboard.press('Enter');  // BIG.GIF, the first entry: its prompt
+  await page.waitForTimeout(200);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vedigra.firstFrameMs !== null);
+  times.push(await page.evaluate(() => window.vedigra.firstFrameMs));
+  await page.close();
+}
+await browser.close();
+times.sort((a, b) => a - b);
+console.log(`first frame of BIG.GIF after Enter: ${times.map((t) => t.toFixed(1)).join(' ')} ms; median ${times[times.length >> 1].toFixed(1)} ms`);
