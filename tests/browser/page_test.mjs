@@ -309,22 +309,32 @@ test('files chosen, dropped or in a chosen folder are on A:, shown as vedigra-re
   await page.context().close();
 });
 
-test('a trap of the WebAssembly code ends the run with the internal-error report', async () => {
-  const page = await OpenPage();
-  await page.evaluate(() => window.vedigra.module._vedigra_trap_at_next_wait());
-  await page.keyboard.press('ArrowRight');
-  await page.waitForSelector('#ended:not([hidden])', { timeout: 10000 });
-  const report = await page.textContent('#last-words');
-  assert.match(report, /^Errore interno \(codice 218, PC =0000:0000\)\.\nContattare l'autore\.$/);
-  assert.equal(await page.evaluate(() => window.vedigra.exitCode), 1);
-  assert.ok((await ScreenRows(page)).some((row) => row.includes('Errore interno (codice 218')), 'the report on the screen');
+// Traps of the WebAssembly code, by the fault at the next wait point
+// (vedigra_fault_at_next_wait), and the run-time error each ends the run with.
+const kTraps = [
+  { fault: 1, what: 'unreachable code', code: 218 },
+  { fault: 2, what: 'memory out of bounds', code: 216 },
+  { fault: 3, what: 'a stack overflow', code: 216 },
+];
+for (const { fault, what, code } of kTraps) {
+  test(`a trap of the WebAssembly code (${what}) ends the run with the internal-error report`, async () => {
+    const page = await OpenPage();
+    await page.evaluate((which) => window.vedigra.module._vedigra_fault_at_next_wait(which), fault);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForSelector('#ended:not([hidden])', { timeout: 10000 });
+    const report = await page.textContent('#last-words');
+    assert.equal(report, `Errore interno (codice ${code}, PC =0000:0000).\nContattare l'autore.`);
+    assert.equal(await page.evaluate(() => window.vedigra.exitCode), 1);
+    assert.ok((await ScreenRows(page)).some((row) => row.includes(`Errore interno (codice ${code}`)), 'the report on the screen');
+    if (fault !== 1) return page.context().close();
 
-  // Start again: a fresh run.
-  await page.click('#restart');
-  await page.waitForFunction(() => window.vedigra && window.vedigra.ready && window.vedigra.running, null, { timeout: 20000 });
-  await WaitForRow(page, 12, /BIG\.GIF/);
-  await page.context().close();
-});
+    // Start again: a fresh run.
+    await page.click('#restart');
+    await page.waitForFunction(() => window.vedigra && window.vedigra.ready && window.vedigra.running, null, { timeout: 20000 });
+    await WaitForRow(page, 12, /BIG\.GIF/);
+    await page.context().close();
+  });
+}
 
 test('Esc in the list ends the run with 0, and the page offers to start again', async () => {
   const page = await OpenPage();

@@ -36,15 +36,17 @@ void EndOnPage(int exitCode) {
   TellPageRunEnded(exitCode, words.data(), static_cast<int>(words.size()));
 }
 
-// The run-time error of a WebAssembly trap, by the words of its message.
+// The run-time error of a WebAssembly trap, by the words of its message, as
+// the native run gives it for the signal the same fault raises there
+// (platform/runtime.h): a division by zero 200, unreachable code (a trap
+// instruction) 218, and anything else, out-of-bounds memory and a stack
+// overflow included, 216.
 struct TrapCode {
   std::string_view words;
   int16_t code;
 };
 constexpr TrapCode kTrapCodes[] = {
     {"divide by zero", 200},
-    {"out of bounds", 216},
-    {"call stack", 202},
     {"unreachable", 218},
 };
 constexpr int16_t kOtherTrapCode = 216;
@@ -86,7 +88,12 @@ EMSCRIPTEN_KEEPALIVE void vedigra_end_after_trap() {
   EndOnPage(pc::EndRunAfterTrap(*machine, code));
 }
 
-EMSCRIPTEN_KEEPALIVE void vedigra_trap_at_next_wait() { frontend.TrapAtNextWait(); }
+// The next wait point faults (1 unreachable code, 2 memory out of bounds,
+// 3 a stack overflow): the page's fault path, for its test.
+EMSCRIPTEN_KEEPALIVE void vedigra_fault_at_next_wait(int fault) {
+  using Fault = pc::browser::BrowserFrontend::Fault;
+  if (fault >= 1 && fault <= 3) frontend.FaultAtNextWait(static_cast<Fault>(fault));
+}
 
 // The card's 64 KB of video memory, for the page's tests to read the screen.
 EMSCRIPTEN_KEEPALIVE const uint8_t* vedigra_video_memory() { return machine->card().videoMemory(); }

@@ -22,6 +22,12 @@ EM_JS(void, SoundOnPage, (int hertz), { Module.page.tone(hertz); });
 
 uint64_t NowMilliseconds() { return static_cast<uint64_t>(emscripten_get_now()); }
 
+// Calls itself until the engine's call stack is exhausted: through a
+// volatile pointer, so that the compiler cannot make a loop of it.
+int Descend(int depth);
+int (*volatile descend)(int) = Descend;
+int Descend(int depth) { return depth < 0 ? depth : descend(depth + 1) + 1; }
+
 }  // namespace
 
 bool BrowserFrontend::KeyDown(std::string_view key, std::string_view code, unsigned modifiers) {
@@ -53,9 +59,18 @@ void BrowserFrontend::TypeKeys(Machine& machine) {
 }
 
 void BrowserFrontend::EnterWait() {
-  if (trapAtNextWait_) {
-    trapAtNextWait_ = false;
-    __builtin_trap();
+  Fault fault = faultAtNextWait_;
+  faultAtNextWait_ = Fault::kNone;
+  switch (fault) {
+    case Fault::kNone: return;
+    case Fault::kUnreachable: __builtin_trap();
+    case Fault::kOutOfBounds: {
+      // Past the 4 GB that a 32-bit WebAssembly memory can ever have.
+      volatile uint8_t* beyond = reinterpret_cast<volatile uint8_t*>(uintptr_t{0xFFFFFFF0});
+      *beyond = 1;
+      return;
+    }
+    case Fault::kStackOverflow: Descend(0); return;
   }
 }
 

@@ -27,9 +27,9 @@ class BrowserFrontend : public Frontend {
   bool KeyDown(std::string_view key, std::string_view code, unsigned modifiers);
   // Shows the monitor now, outside the program's waits (once a run has ended).
   void Show(Machine& machine);
-  // The next wait point executes a trap (unreachable code): the fault path
-  // of the page, for its test.
-  void TrapAtNextWait() { trapAtNextWait_ = true; }
+  // Faults the next wait point can make, for the page's fault path and its test.
+  enum class Fault : uint8_t { kNone, kUnreachable, kOutOfBounds, kStackOverflow };
+  void FaultAtNextWait(Fault fault) { faultAtNextWait_ = fault; }
 
   void AwaitKey(Machine& machine) override;
   void PollKey(Machine& machine) override;
@@ -49,7 +49,7 @@ class BrowserFrontend : public Frontend {
   bool shownKnown_ = false;
   Raster raster_;
   graphics::FramePacer pacer_;
-  bool trapAtNextWait_ = false;
+  Fault faultAtNextWait_ = Fault::kNone;
 };
 
 }  // namespace pc::browser

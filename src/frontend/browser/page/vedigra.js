@@ -282,8 +282,12 @@
 
   // ---- Faults: a trap of the WebAssembly code ends the run as a run-time error. ----
 
+  // A stack overflow of the module is a RangeError of JavaScript's.
+  const IsTrap = (error) =>
+    error instanceof WebAssembly.RuntimeError || (error instanceof RangeError && /call stack/.test(error.message));
+
   function OnTrap(error) {
-    if (!(error instanceof WebAssembly.RuntimeError) || !vedigra.running) return false;
+    if (!IsTrap(error) || !vedigra.running) return false;
     vedigra.running = false;
     wake = null;
     try {
