@@ -8,8 +8,13 @@ namespace {
 
 constexpr uint8_t kMonochromeTextMode = 7;
 
-uint16_t screenSegment = 0xB000;
-uint16_t normalCursor = 0x0B0C;
+// Where the text screen lies and the adapter's normal cursor, as InitToolkit
+// found them.
+struct ToolkitState {
+  uint16_t ScreenSegment = 0xB000;
+  uint16_t NormalCursor = 0x0B0C;
+};
+ToolkitState Toolkit;
 
 FarAddress ScreenStart() { return ScreenAddress(0); }
 
@@ -17,16 +22,14 @@ FarAddress ScreenStart() { return ScreenAddress(0); }
 
 void InitToolkit() {
   if (crt::StartupMode() == kMonochromeTextMode) {
-    screenSegment = 0xB000;
-    normalCursor = 0x0B0C;
+    Toolkit = {0xB000, 0x0B0C};
   } else {
-    screenSegment = 0xB800;
-    normalCursor = 0x0607;
+    Toolkit = {0xB800, 0x0607};
   }
 }
 
-uint16_t ScreenSegment() { return screenSegment; }
-uint16_t NormalCursor() { return normalCursor; }
+uint16_t ScreenSegment() { return Toolkit.ScreenSegment; }
+uint16_t NormalCursor() { return Toolkit.NormalCursor; }
 
 void SaveScreen(ScreenImage& image) {
   MoveFromScreen(ScreenStart(), BufferAddress(image.data()), kScreenImageBytes);

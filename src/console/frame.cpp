@@ -16,7 +16,7 @@ Text<80> Edge(uint8_t width, uint8_t first, uint8_t line, uint8_t last) {
 
 void WriteEdge(const Text<80>& edge, uint8_t attribute, uint8_t column, uint8_t row) {
   CellRow cells = ToCells(edge, attribute);
-  MoveToScreen(BufferAddress(cells.bytes.data()), CellAddress(column, row), cells.byteCount);
+  MoveToScreen(BufferAddress(cells.Bytes.data()), CellAddress(column, row), cells.ByteCount);
 }
 
 }  // namespace
@@ -26,17 +26,17 @@ void DrawFrame(uint8_t style, uint8_t attribute) {
   const auto width = static_cast<uint8_t>(window.right - window.left + 1);
   const FrameSet& set = FrameSets[style & 3];
 
-  WriteEdge(Edge(width, set.topLeft, set.horizontal, set.topRight), attribute, window.left,
+  WriteEdge(Edge(width, set.TopLeft, set.Horizontal, set.TopRight), attribute, window.left,
             window.top);
-  WriteEdge(Edge(width, set.bottomLeft, set.horizontal, set.bottomRight), attribute, window.left,
+  WriteEdge(Edge(width, set.BottomLeft, set.Horizontal, set.BottomRight), attribute, window.left,
             window.bottom);
 
   Text<80> vertical;
-  vertical += static_cast<char>(set.vertical);
+  vertical += static_cast<char>(set.Vertical);
   const CellRow side = ToCells(vertical, attribute);
   for (uint8_t row = static_cast<uint8_t>(window.top + 1); row < window.bottom; ++row) {
-    MoveToScreen(BufferAddress(side.bytes.data()), CellAddress(window.left, row), 2);
-    MoveToScreen(BufferAddress(side.bytes.data()), CellAddress(window.right, row), 2);
+    MoveToScreen(BufferAddress(side.Bytes.data()), CellAddress(window.left, row), 2);
+    MoveToScreen(BufferAddress(side.Bytes.data()), CellAddress(window.right, row), 2);
   }
 
   if (style & kNarrowWindow)

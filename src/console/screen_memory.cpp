@@ -50,12 +50,12 @@ using WordMover = void (*)(const uint8_t* from, uint8_t* to);
 void MoveWords(FarAddress source, FarAddress destination, uint16_t byteCount, WordMover snowFree) {
   const WordMover move = crt::SnowCheck() ? snowFree : CopyWord;
   const uint16_t words = byteCount / 2;
-  if (static_cast<int16_t>(source.offset) > static_cast<int16_t>(destination.offset)) {
-    for (uint16_t i = 0; i < words; ++i) move(source.bytes + 2 * i, destination.bytes + 2 * i);
+  if (static_cast<int16_t>(source.Offset) > static_cast<int16_t>(destination.Offset)) {
+    for (uint16_t i = 0; i < words; ++i) move(source.Bytes + 2 * i, destination.Bytes + 2 * i);
   } else {
     for (uint16_t i = 0; i < words; ++i) {
       const auto at = static_cast<uint16_t>(byteCount - 2 - 2 * i);
-      move(source.bytes + at, destination.bytes + at);
+      move(source.Bytes + at, destination.Bytes + at);
     }
   }
 }
@@ -75,10 +75,10 @@ FarAddress BufferAddress(const uint8_t* bytes) {
 CellRow ToCells(const Text<80>& text, uint8_t attribute) {
   CellRow row{};
   for (std::size_t i = 0; i < text.Length(); ++i) {
-    row.bytes[2 * i] = static_cast<uint8_t>(text[i]);
-    row.bytes[2 * i + 1] = attribute;
+    row.Bytes[2 * i] = static_cast<uint8_t>(text[i]);
+    row.Bytes[2 * i + 1] = attribute;
   }
-  row.byteCount = static_cast<uint16_t>(2 * text.Length());
+  row.ByteCount = static_cast<uint16_t>(2 * text.Length());
   return row;
 }
 

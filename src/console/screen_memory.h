@@ -11,8 +11,8 @@
 // A far address as the block movers take it: where its bytes are, and its
 // 16-bit offset, which alone decides the direction of a move.
 struct FarAddress {
-  uint8_t* bytes;
-  uint16_t offset;
+  uint8_t* Bytes;
+  uint16_t Offset;
 };
 
 // ScreenSegment:offset.
@@ -25,8 +25,8 @@ FarAddress BufferAddress(const uint8_t* bytes);
 
 // A text as screen cells: each character followed by the attribute.
 struct CellRow {
-  std::array<uint8_t, 160> bytes;
-  uint16_t byteCount;
+  std::array<uint8_t, 160> Bytes;
+  uint16_t ByteCount;
 };
 CellRow ToCells(const Text<80>& text, uint8_t attribute);
 
@@ -41,7 +41,7 @@ void MoveFromScreen(FarAddress source, FarAddress destination, uint16_t byteCoun
 // The six characters of a frame: top-left, horizontal, top-right,
 // bottom-left, bottom-right, vertical.
 struct FrameSet {
-  uint8_t topLeft, horizontal, topRight, bottomLeft, bottomRight, vertical;
+  uint8_t TopLeft, Horizontal, TopRight, BottomLeft, BottomRight, Vertical;
 };
 inline constexpr std::array<FrameSet, 4> FrameSets = {{
     {0xDA, 0xC4, 0xBF, 0xC0, 0xD9, 0xB3},  // single

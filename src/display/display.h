@@ -16,6 +16,9 @@ inline constexpr uint16_t kImageBufferBytes = kImageBufferHeight * kImageBufferR
 uint16_t AllocImageBuffer();  // 0, or DOS's error code
 void FreeImageBuffer();
 
+// The display's state as a run starts: no ImageBuffer, no image rendered.
+void ResetDisplay();
+
 void GraphicsModeOn();
 void TextModeOn();
 

@@ -38,7 +38,7 @@ inline constexpr uint8_t HalftonePattern[kLevels][kCellRows] = {
 };
 
 struct Thresholds {
-  uint8_t at[kCellRows][kCellColumns];
+  uint8_t At[kCellRows][kCellColumns];
 };
 
 constexpr bool IsLit(uint8_t level, uint16_t row, uint16_t column) {
@@ -52,7 +52,7 @@ constexpr Thresholds ThresholdsOfPattern() {
     for (uint16_t column = 0; column < kCellColumns; ++column) {
       uint8_t level = 0;
       while (level < kLevels - 1 && !IsLit(level, row, column)) ++level;
-      thresholds.at[row][column] = level;
+      thresholds.At[row][column] = level;
     }
   return thresholds;
 }
@@ -65,7 +65,7 @@ constexpr bool ThresholdsGiveThePattern() {
   for (uint8_t level = 0; level < kLevels; ++level)
     for (uint16_t row = 0; row < kCellRows; ++row)
       for (uint16_t column = 0; column < kCellColumns; ++column)
-        if (IsLit(level, row, column) != (level >= CellThreshold.at[row][column])) return false;
+        if (IsLit(level, row, column) != (level >= CellThreshold.At[row][column])) return false;
   return true;
 }
 static_assert(ThresholdsGiveThePattern(), "the cell's patterns must be nested");
@@ -76,7 +76,7 @@ static_assert(ThresholdsGiveThePattern(), "the cell's patterns must be nested");
 constexpr uint64_t RowBiasOf(uint16_t row) {
   uint64_t bias = 0;
   for (uint16_t column = 0; column < kCellColumns; ++column)
-    bias |= uint64_t{static_cast<uint8_t>(0x80 - CellThreshold.at[row][column])} << (8 * column);
+    bias |= uint64_t{static_cast<uint8_t>(0x80 - CellThreshold.At[row][column])} << (8 * column);
   return bias;
 }
 inline constexpr uint64_t RowBias[kCellRows] = {RowBiasOf(0), RowBiasOf(1), RowBiasOf(2),
@@ -109,20 +109,20 @@ inline uint64_t FourLevelsDoubled(const uint8_t* levels) {
 // from the rightmost down, twice: the order in which a movemask sets bits 0
 // to 15 of two output bytes.
 struct alignas(16) ThresholdVector {
-  uint8_t bytes[16];
+  uint8_t Bytes[16];
 };
 
 constexpr ThresholdVector ThresholdVectorOf(uint16_t row) {
   ThresholdVector vector{};
   for (uint16_t i = 0; i < 16; ++i)
-    vector.bytes[i] = static_cast<uint8_t>(CellThreshold.at[row][kCellColumns - 1 - i % 8] - 1);
+    vector.Bytes[i] = static_cast<uint8_t>(CellThreshold.At[row][kCellColumns - 1 - i % 8] - 1);
   return vector;
 }
 inline constexpr ThresholdVector RowThresholds[kCellRows] = {
     ThresholdVectorOf(0), ThresholdVectorOf(1), ThresholdVectorOf(2), ThresholdVectorOf(3)};
 
 inline __m128i RowThresholdsOf(uint16_t row) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(RowThresholds[row].bytes));
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(RowThresholds[row].Bytes));
 }
 
 // Sixteen levels, the pixels of two output bytes, each byte's from its

@@ -4,13 +4,11 @@
 #include "display/render_state.h"
 #include "platform/dos.h"
 
-namespace {
-uint16_t BufferSegment = 0;
-}  // namespace
-
-uint16_t AllocImageBuffer() { return dos::AllocateMemory(kImageBufferParagraphs, BufferSegment); }
+uint16_t AllocImageBuffer() {
+  return dos::AllocateMemory(kImageBufferParagraphs, Display().ImageBufferSegment);
+}
 
 // A failed release is ignored: the load's result stands.
-void FreeImageBuffer() { dos::FreeMemory(BufferSegment); }
+void FreeImageBuffer() { dos::FreeMemory(Display().ImageBufferSegment); }
 
-uint16_t ImageBufferSegment() { return BufferSegment; }
+void ResetDisplay() { Display() = DisplayState{}; }

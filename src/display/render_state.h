@@ -1,17 +1,16 @@
 #pragma once
 
-// Inside the display: the state and the segments its parts share, for
-// display/*.cpp only. AllocImageBuffer keeps the ImageBuffer's segment;
-// RenderBegin sets the render state, the pixel sinks advance it, and the view
-// reads the image's size and zoom from it.
+// Inside the display: its state, one record shared by display/*.cpp, and the
+// segments. AllocImageBuffer keeps the ImageBuffer's segment; RenderBegin
+// sets the render state, the pixel sinks advance it, and the view reads the
+// image's size and zoom from it. ResetDisplay (display.h) gives it a run's
+// first values. The view's window is the view's own (view.cpp), set anew by
+// every ViewImage.
 
 #include <cstdint>
 
 // The Hercules card's 64 KB of video memory, graphics page 0 at its start.
 inline constexpr uint16_t kVideoSegment = 0xB000;
-
-// The segment of the ImageBuffer block that AllocImageBuffer obtained.
-uint16_t ImageBufferSegment();
 
 // Reset by RenderBegin, kept between calls of the pixel sink and until the
 // next RenderBegin. Counters are 16-bit unsigned.
@@ -34,5 +33,19 @@ struct RenderState {
   bool Complete = true;
 };
 
+struct DisplayState {
+  uint16_t ImageBufferSegment = 0;  // the block AllocImageBuffer obtained
+  RenderState Render;
+};
+
+// One record for the whole run; constant-initialised, so reaching it costs
+// nothing in the pixel sinks.
+inline DisplayState& Display() {
+  static DisplayState state;
+  return state;
+}
+
+// The segment of the ImageBuffer block that AllocImageBuffer obtained.
+inline uint16_t ImageBufferSegment() { return Display().ImageBufferSegment; }
 // The render state as the last RenderBegin set it.
-const RenderState& GetRenderState();
+inline const RenderState& GetRenderState() { return Display().Render; }

@@ -28,14 +28,13 @@ constexpr uint16_t InterlaceStep[4] = {8, 8, 4, 2};
 
 // The image's colour index -> grey level table, a copy of RenderBegin's.
 uint8_t GreyTable[256];
-RenderState State;
 uint8_t* Buffer = nullptr;      // the ImageBuffer, while the image is rendered
 PixelSink LevelSink = nullptr;  // the grey-level sink for the image's zoom
 
 // Moves Row on to the next source row in the file's order; false, with the
 // image complete, after its last row.
 bool AdvanceRow() {
-  RenderState& s = State;
+  RenderState& s = Display().Render;
   if (!s.Interlaced) {
     if (++s.Row < s.Height) return true;
   } else {
@@ -69,17 +68,19 @@ uint64_t PlacedLevels(const uint8_t* levels, unsigned first, unsigned count) {
 // source row, from cell row `cellRow` on.
 template <uint16_t ZoomY>
 void AddPending(uint64_t placedLevels, uint16_t cellRow) {
-  State.Upper = static_cast<uint8_t>(State.Upper |
-                                     halftone::LitBits(placedLevels, halftone::RowBias[cellRow]));
+  RenderState& s = Display().Render;
+  s.Upper =
+      static_cast<uint8_t>(s.Upper | halftone::LitBits(placedLevels, halftone::RowBias[cellRow]));
   if constexpr (ZoomY == 2)
-    State.Lower = static_cast<uint8_t>(
-        State.Lower | halftone::LitBits(placedLevels, halftone::RowBias[cellRow + 1]));
+    s.Lower = static_cast<uint8_t>(s.Lower |
+                                   halftone::LitBits(placedLevels, halftone::RowBias[cellRow + 1]));
 }
 template <uint16_t ZoomY>
 void StorePending(uint8_t* at) {
-  at[0] = State.Upper;
-  if constexpr (ZoomY == 2) at[kImageBufferRowBytes] = State.Lower;
-  State.Upper = State.Lower = 0;
+  RenderState& s = Display().Render;
+  at[0] = s.Upper;
+  if constexpr (ZoomY == 2) at[kImageBufferRowBytes] = s.Lower;
+  s.Upper = s.Lower = 0;
 }
 
 // `bytes` whole output bytes from `at` on, made of the levels from `levels`
@@ -111,7 +112,7 @@ void StoreWholeBytes(uint8_t* at, const uint8_t* levels, unsigned bytes, uint16_
 // `count` pixels of the current row from Column on, all inside the row.
 template <uint16_t ZoomY, uint16_t ZoomX>
 void PutRowPixels(const uint8_t* levels, uint16_t count) {
-  RenderState& s = State;
+  RenderState& s = Display().Render;
   constexpr unsigned kPixelsPerByte = 8 / ZoomX;
   const uint16_t cellRow = static_cast<uint16_t>(s.Row * ZoomY % kCellRows);
   uint8_t* row = Buffer + s.RowOffset;
@@ -139,7 +140,7 @@ void PutRowPixels(const uint8_t* levels, uint16_t count) {
 // multiple of the pixels per byte is dropped.
 template <uint16_t ZoomY, uint16_t ZoomX>
 void PutRun(const uint8_t* levels, uint16_t count) {
-  RenderState& s = State;
+  RenderState& s = Display().Render;
   while (count > 0 && !s.Complete) {
     uint16_t inRow = std::min(static_cast<uint16_t>(s.Width - s.Column), count);
     PutRowPixels<ZoomY, ZoomX>(levels, inRow);
@@ -178,7 +179,7 @@ void PutIndexRun(const uint8_t* indices, uint16_t count) {
 }  // namespace
 
 void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8_t* greyLevels) {
-  RenderState& s = State;
+  RenderState& s = Display().Render;
   std::memcpy(GreyTable, greyLevels, sizeof GreyTable);
   s.Upper = s.Lower = 0;
   s.Column = s.Row = s.ByteColumn = s.RowOffset = 0;
@@ -197,5 +198,3 @@ void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8
 PixelSink GetPixelSink() { return PutIndexRun; }
 
 PixelSink GetGreyLevelSink() { return LevelSink; }
-
-const RenderState& GetRenderState() { return State; }

@@ -96,8 +96,8 @@ void DrawWindow() {
 }
 
 struct ViewKey {
-  uint8_t scanCode;
-  void (*act)();
+  uint8_t ScanCode;
+  void (*Act)();
 };
 
 constexpr ViewKey ViewKeys[] = {
@@ -111,7 +111,7 @@ constexpr ViewKey ViewKeys[] = {
 
 void ActOnExtendedKey(uint8_t scanCode) {
   for (const ViewKey& key : ViewKeys)
-    if (key.scanCode == scanCode) key.act();
+    if (key.ScanCode == scanCode) key.Act();
 }
 
 }  // namespace

@@ -29,3 +29,6 @@ using InfoHook = bool (*)(const Text<255>& name, const Text<4>& version, uint16_
 
 LoadResult LoadGif(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZoomY,
                    InfoHook infoHook, const Text<255>& path);
+
+// The decoder's state as a run starts: no file, LoadStatus 0, the GreyMap dark.
+void ResetDecoder();

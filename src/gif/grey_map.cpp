@@ -9,8 +9,6 @@ namespace {
 constexpr int16_t kWhite = 16;
 constexpr int16_t kMiddle = 8;
 
-uint8_t GreyMap[512];
-
 // Luminance of 0..255 components as 0..16: white gives 16.
 int16_t Luminance(uint16_t red, uint16_t green, uint16_t blue) {
   return static_cast<int16_t>((30 * red + 59 * green + 11 * blue) / 1501);
@@ -35,9 +33,9 @@ void ReadColourTable(int16_t brightness, int16_t contrast, uint8_t half, uint8_t
   uint8_t levelOf[kWhite + 1];
   for (int16_t luminance = 0; luminance <= kWhite; ++luminance)
     levelOf[luminance] = static_cast<uint8_t>(AdjustedLevel(luminance, brightness, contrast));
-  uint8_t* levels = GreyMap + half * 256;
+  uint8_t* levels = Decoder().GreyMap + half * 256;
   const uint16_t entries = static_cast<uint16_t>(1u << bits);
-  InputState& in = DecoderInput;
+  InputState& in = Decoder().Input;
   if (in.FillCount - in.Position >= 3 * entries) {
     const uint8_t* rgb = in.ReadBuffer + in.Position;
     for (uint16_t i = 0; i < entries; ++i, rgb += 3)
@@ -54,7 +52,7 @@ void ReadColourTable(int16_t brightness, int16_t contrast, uint8_t half, uint8_t
 }
 
 void SetDefaultGreyRamp() {
-  for (uint16_t i = 0; i < 256; ++i) GreyMap[i] = static_cast<uint8_t>(i % (kWhite + 1));
+  for (uint16_t i = 0; i < 256; ++i) Decoder().GreyMap[i] = static_cast<uint8_t>(i % (kWhite + 1));
 }
 
-const uint8_t* GreyLevels(uint8_t half) { return GreyMap + half * 256; }
+const uint8_t* GreyLevels(uint8_t half) { return Decoder().GreyMap + half * 256; }

@@ -6,39 +6,33 @@
 #include "gif/gif.h"
 #include "platform/dos.h"
 
-InputState DecoderInput;
-
-namespace {
-LoadResult LoadStatus = kLoadOk;
-}  // namespace
-
 void OpenInput(const Text<255>& path) {
   char name[Text<255>::kCapacity + 1];
   for (std::size_t i = 0; i < path.Length(); ++i) name[i] = path[i];
   name[path.Length()] = '\0';
-  LoadStatus = DosFailure(dos::Open(name, dos::kReadOnlyAccess, DecoderInput.Handle));
-  DecoderInput.FillCount = 0;
-  DecoderInput.Position = 0;
+  Decoder().LoadStatus = DosFailure(dos::Open(name, dos::kReadOnlyAccess, Decoder().Input.Handle));
+  Decoder().Input.FillCount = 0;
+  Decoder().Input.Position = 0;
 }
 
 void CloseInput() {
-  uint16_t error = dos::Close(DecoderInput.Handle);
-  if (error != dos::kOk) LoadStatus = DosFailure(error);
+  uint16_t error = dos::Close(Decoder().Input.Handle);
+  if (error != dos::kOk) Decoder().LoadStatus = DosFailure(error);
 }
 
 bool RefillReadBuffer() {
   uint16_t delivered = 0;
   uint16_t error =
-      dos::Read(DecoderInput.Handle, DecoderInput.ReadBuffer, kReadBufferSize, delivered);
-  DecoderInput.Position = 0;
+      dos::Read(Decoder().Input.Handle, Decoder().Input.ReadBuffer, kReadBufferSize, delivered);
+  Decoder().Input.Position = 0;
   if (error == dos::kOk && delivered > 0) {
-    DecoderInput.FillCount = delivered;
+    Decoder().Input.FillCount = delivered;
     return true;
   }
   // Nothing came: the buffer counts as full, so the next reads give its
   // earlier contents, and every caller stops on the status.
-  DecoderInput.FillCount = kReadBufferSize;
-  LoadStatus = error != dos::kOk ? DosFailure(error) : kLoadTruncated;
+  Decoder().Input.FillCount = kReadBufferSize;
+  Decoder().LoadStatus = error != dos::kOk ? DosFailure(error) : kLoadTruncated;
   return false;
 }
 
@@ -47,6 +41,6 @@ uint16_t ReadWord() {
   return static_cast<uint16_t>(low | ReadByte() << 8);
 }
 
-void SetLoadStatus(LoadResult value) { LoadStatus = value; }
+void SetLoadStatus(LoadResult value) { Decoder().LoadStatus = value; }
 
-LoadResult GetLoadStatus() { return LoadStatus; }
+LoadResult GetLoadStatus() { return Decoder().LoadStatus; }

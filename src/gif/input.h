@@ -7,20 +7,8 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "gif/decoder_state.h"
 #include "gif/gif.h"
-
-inline constexpr uint16_t kReadBufferSize = 16384;
-
-// The reader's state. The LZW decoder repeats ReadByte's fetch in its own
-// loop: while Position < FillCount, take ReadBuffer[Position++]; otherwise
-// RefillReadBuffer.
-struct InputState {
-  uint16_t Handle;
-  uint16_t FillCount;  // valid bytes in ReadBuffer
-  uint16_t Position;   // the next byte to deliver
-  uint8_t ReadBuffer[kReadBufferSize];
-};
-extern InputState DecoderInput;
 
 // Opens the file for reading. LoadStatus becomes 0, or DOS's error code when
 // the open is refused; the buffer starts empty.
@@ -36,8 +24,9 @@ bool RefillReadBuffer();
 // The next byte of the file, 0 to 255. At the end of the file it returns 0
 // with LoadStatus -3, and the buffer counts as full of its earlier contents.
 inline uint16_t ReadByte() {
-  if (DecoderInput.Position >= DecoderInput.FillCount && !RefillReadBuffer()) return 0;
-  return DecoderInput.ReadBuffer[DecoderInput.Position++];
+  InputState& in = Decoder().Input;
+  if (in.Position >= in.FillCount && !RefillReadBuffer()) return 0;
+  return in.ReadBuffer[in.Position++];
 }
 // Two bytes, the low one first.
 uint16_t ReadWord();

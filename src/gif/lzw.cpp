@@ -47,9 +47,9 @@ const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indi
 // and full registers spare a widening at every use. The tables keep 16-bit
 // entries.
 struct StringParts {
-  uint64_t lastChunk;
-  unsigned length;
-  unsigned chunkPrefix;
+  uint64_t LastChunk;
+  unsigned Length;
+  unsigned ChunkPrefix;
 };
 
 StringParts PartsOf(unsigned code) {
@@ -57,9 +57,9 @@ StringParts PartsOf(unsigned code) {
 }
 
 void SetString(unsigned code, StringParts string) {
-  LastChunk[code] = string.lastChunk;
-  StringLength[code] = static_cast<uint16_t>(string.length);
-  ChunkPrefix[code] = static_cast<uint16_t>(string.chunkPrefix);
+  LastChunk[code] = string.LastChunk;
+  StringLength[code] = static_cast<uint16_t>(string.Length);
+  ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
 }
 
 // The colour indices, each a string of its own, of the index or its level.
@@ -73,18 +73,18 @@ void SetRootStrings(uint16_t clearCode) {
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
 StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
-  unsigned length = prefix.length + 1;
-  unsigned inLastChunk = prefix.length % kChunkSize;
+  unsigned length = prefix.Length + 1;
+  unsigned inLastChunk = prefix.Length % kChunkSize;
   if (inLastChunk == 0) return {index, length, prefixCode};  // a full last chunk: a new one
-  return {prefix.lastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.chunkPrefix};
+  return {prefix.LastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.ChunkPrefix};
 }
 
 // Writes the string from `at` on and gives its first index.
 uint8_t WriteString(StringParts string, uint8_t* at) {
-  uint8_t* chunk = at + ((string.length - 1u) & ~(kChunkSize - 1u));
-  uint64_t bytes = string.lastChunk;
+  uint8_t* chunk = at + ((string.Length - 1u) & ~(kChunkSize - 1u));
+  uint64_t bytes = string.LastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
-  for (unsigned code = string.chunkPrefix; chunk != at; code = ChunkPrefix[code]) {
+  for (unsigned code = string.ChunkPrefix; chunk != at; code = ChunkPrefix[code]) {
     chunk -= kChunkSize;
     bytes = LastChunk[code];
     std::memcpy(chunk, &bytes, kChunkSize);
@@ -100,22 +100,22 @@ uint8_t WriteString(StringParts string, uint8_t* at) {
 // the safe end, so the bytes taken beyond the last code lie just before the
 // input position and can be given back.
 struct CodeBits {
-  // Above its `count` valid bits, the accumulator may hold the first bits
-  // of the byte at `next`: the next eight-byte take puts the same bits there.
-  uint64_t accumulator = 0;
-  unsigned count = 0;
-  const uint8_t* next = nullptr;       // the next byte to take
-  const uint8_t* safeEnd = nullptr;    // bytes up to here may be taken eight at a time
-  unsigned blockLeftAfterSafeEnd = 0;  // bytes of the sub-block beyond the safe end
+  // Above its `Count` valid bits, the accumulator may hold the first bits
+  // of the byte at `Next`: the next eight-byte take puts the same bits there.
+  uint64_t Accumulator = 0;
+  unsigned Count = 0;
+  const uint8_t* Next = nullptr;       // the next byte to take
+  const uint8_t* SafeEnd = nullptr;    // bytes up to here may be taken eight at a time
+  unsigned BlockLeftAfterSafeEnd = 0;  // bytes of the sub-block beyond the safe end
 };
 
 // The safe end from the input's position and the sub-block's bytes left.
 void SetSafeEnd(CodeBits& bits, unsigned blockLeft) {
-  InputState& in = DecoderInput;
+  InputState& in = Decoder().Input;
   unsigned safe = std::min<unsigned>(blockLeft, in.FillCount - in.Position);
-  bits.next = in.ReadBuffer + in.Position;
-  bits.safeEnd = bits.next + safe;
-  bits.blockLeftAfterSafeEnd = blockLeft - safe;
+  bits.Next = in.ReadBuffer + in.Position;
+  bits.SafeEnd = bits.Next + safe;
+  bits.BlockLeftAfterSafeEnd = blockLeft - safe;
 }
 
 // One byte the slow way: false when the data end first, at a zero-length
@@ -129,10 +129,10 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
       return false;
     }
   }
-  InputState& in = DecoderInput;
+  InputState& in = Decoder().Input;
   if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
-  bits.accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.count;
-  bits.count += 8;
+  bits.Accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.Count;
+  bits.Count += 8;
   --blockLeft;
   return true;
 }
@@ -141,11 +141,11 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
 // of a sub-block or of the buffer; fewer when the data end first. Taken and
 // given by value, so that the decoding loop's copy stays in registers.
 CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
-  InputState& in = DecoderInput;
-  bits.accumulator &= (uint64_t{1} << bits.count) - 1;
-  in.Position = static_cast<uint16_t>(bits.next - in.ReadBuffer);
-  unsigned blockLeft = static_cast<unsigned>(bits.safeEnd - bits.next) + bits.blockLeftAfterSafeEnd;
-  while (bits.count < width)
+  InputState& in = Decoder().Input;
+  bits.Accumulator &= (uint64_t{1} << bits.Count) - 1;
+  in.Position = static_cast<uint16_t>(bits.Next - in.ReadBuffer);
+  unsigned blockLeft = static_cast<unsigned>(bits.SafeEnd - bits.Next) + bits.BlockLeftAfterSafeEnd;
+  while (bits.Count < width)
     if (!TakeByte(bits, blockLeft)) break;
   SetSafeEnd(bits, blockLeft);
   return bits;
@@ -153,29 +153,29 @@ CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
 
 // The next code of `width` bits, or false when the data end first.
 inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
-  if (bits.count < width) {
-    if (bits.safeEnd - bits.next >= 8) [[likely]] {
+  if (bits.Count < width) {
+    if (bits.SafeEnd - bits.Next >= 8) [[likely]] {
       uint64_t bytes;
-      std::memcpy(&bytes, bits.next, sizeof bytes);
-      bits.accumulator |= bytes << bits.count;
-      bits.next += (63 - bits.count) / 8;
-      bits.count |= 56;  // plus 8 for each byte taken
+      std::memcpy(&bytes, bits.Next, sizeof bytes);
+      bits.Accumulator |= bytes << bits.Count;
+      bits.Next += (63 - bits.Count) / 8;
+      bits.Count |= 56;  // plus 8 for each byte taken
     } else {
       bits = TakeBytesOneByOne(bits, width);
-      if (bits.count < width) return false;
+      if (bits.Count < width) return false;
     }
   }
-  code = static_cast<unsigned>(bits.accumulator & ((1u << width) - 1));
-  bits.accumulator >>= width;
-  bits.count -= width;
+  code = static_cast<unsigned>(bits.Accumulator & ((1u << width) - 1));
+  bits.Accumulator >>= width;
+  bits.Count -= width;
   return true;
 }
 
 // After the last code: the input goes back to just after the byte that held
 // its last bit.
 void GiveBackUnusedBytes(const CodeBits& bits) {
-  DecoderInput.Position =
-      static_cast<uint16_t>(bits.next - bits.count / 8 - DecoderInput.ReadBuffer);
+  Decoder().Input.Position =
+      static_cast<uint16_t>(bits.Next - bits.Count / 8 - Decoder().Input.ReadBuffer);
 }
 
 }  // namespace
@@ -252,7 +252,7 @@ void DecodeImage() {
     }
     prevCode = code;
 
-    filled += string.length;
+    filled += string.Length;
     if (filled >= kHandOverSize) [[unlikely]] {
       Sink(OutputArea, static_cast<uint16_t>(filled));
       filled = 0;

@@ -2,6 +2,7 @@
 // limited to 800x600, decoded, rendered and shown in turn.
 
 #include "display/display.h"
+#include "gif/decoder_state.h"
 #include "gif/gif.h"
 #include "gif/grey_map.h"
 #include "gif/input.h"
@@ -20,21 +21,13 @@ constexpr uint16_t kMaxHeight = 600;
 constexpr uint8_t kGlobalHalf = 0;
 constexpr uint8_t kLocalHalf = 1;
 
-// The first six bytes of the file: "GIF" and the version.
-Text<6> Signature;
-uint8_t GlobalBits = 1;
-uint16_t ImageWidth = 0;
-uint16_t ImageHeight = 0;
-bool Interlaced = false;
-bool LocalTableUsed = false;
-uint8_t ImageBits = 1;
-
 // The header, the logical screen descriptor and the global colour table.
 // The screen's size, colour resolution, sort flag and background are unused.
 void ReadHeader(int16_t brightness, int16_t contrast) {
-  Signature.Assign("");
-  for (int i = 0; i < 6; ++i) Signature += static_cast<char>(ReadByte());
-  if (Signature.View().substr(0, 3) != "GIF") {
+  DecoderState& decoder = Decoder();
+  decoder.Signature.Assign("");
+  for (int i = 0; i < 6; ++i) decoder.Signature += static_cast<char>(ReadByte());
+  if (decoder.Signature.View().substr(0, 3) != "GIF") {
     SetLoadStatus(kLoadNotGif);
     return;
   }
@@ -42,14 +35,14 @@ void ReadHeader(int16_t brightness, int16_t contrast) {
   ReadWord();
   uint8_t packed = static_cast<uint8_t>(ReadByte());
   ReadByte();
-  GlobalBits = static_cast<uint8_t>((packed & kTableSizeBits) + 1);
+  decoder.GlobalBits = static_cast<uint8_t>((packed & kTableSizeBits) + 1);
   if (GetLoadStatus() != kLoadOk) return;
   if (ReadByte() != 0) {  // the pixel aspect ratio
     SetLoadStatus(kLoadDamaged);
     return;
   }
   if (packed & kTablePresent) {
-    ReadColourTable(brightness, contrast, kGlobalHalf, GlobalBits);
+    ReadColourTable(brightness, contrast, kGlobalHalf, decoder.GlobalBits);
   } else {
     SetDefaultGreyRamp();
   }
@@ -57,18 +50,20 @@ void ReadHeader(int16_t brightness, int16_t contrast) {
 
 // The image's left and top are unused.
 void ReadImageDescriptor(int16_t brightness, int16_t contrast) {
+  DecoderState& decoder = Decoder();
   ReadWord();
   ReadWord();
-  ImageWidth = ReadWord();
-  ImageHeight = ReadWord();
+  decoder.ImageWidth = ReadWord();
+  decoder.ImageHeight = ReadWord();
   uint8_t packed = static_cast<uint8_t>(ReadByte());
-  Interlaced = (packed & kInterlaceFlag) != 0;
-  LocalTableUsed = (packed & kTablePresent) != 0;
-  if (LocalTableUsed) {
-    ImageBits = static_cast<uint8_t>((packed & kTableSizeBits) + 1);
-    if (GetLoadStatus() == kLoadOk) ReadColourTable(brightness, contrast, kLocalHalf, ImageBits);
+  decoder.Interlaced = (packed & kInterlaceFlag) != 0;
+  decoder.LocalTableUsed = (packed & kTablePresent) != 0;
+  if (decoder.LocalTableUsed) {
+    decoder.ImageBits = static_cast<uint8_t>((packed & kTableSizeBits) + 1);
+    if (GetLoadStatus() == kLoadOk)
+      ReadColourTable(brightness, contrast, kLocalHalf, decoder.ImageBits);
   } else {
-    ImageBits = GlobalBits;
+    decoder.ImageBits = decoder.GlobalBits;
   }
 }
 
@@ -76,9 +71,11 @@ void ReadImageDescriptor(int16_t brightness, int16_t contrast) {
 // LoadStatus: a damaged stream shows what was decoded before the damage.
 void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZoomY,
                InfoHook infoHook, const Text<255>& path) {
+  DecoderState& decoder = Decoder();
   ReadImageDescriptor(brightness, contrast);
-  Text<4> version(Signature.View().substr(3, 3));
-  if (!infoHook(path, version, ImageWidth, ImageHeight, static_cast<uint16_t>(1u << ImageBits))) {
+  Text<4> version(decoder.Signature.View().substr(3, 3));
+  if (!infoHook(path, version, decoder.ImageWidth, decoder.ImageHeight,
+                static_cast<uint16_t>(1u << decoder.ImageBits))) {
     SetLoadStatus(kLoadDeclined);
     return;
   }
@@ -87,16 +84,17 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
   // size test must not blame them, and nothing of the image is decoded. The
   // view shows an empty image, a dark page, and the earlier status stands.
   const bool descriptorRead = GetLoadStatus() == kLoadOk;
-  if (descriptorRead && (ImageWidth > kMaxWidth || ImageHeight > kMaxHeight)) {
+  if (descriptorRead && (decoder.ImageWidth > kMaxWidth || decoder.ImageHeight > kMaxHeight)) {
     SetLoadStatus(kLoadTooLarge);
     return;
   }
   RenderFlags flags = 0;
-  if (Interlaced) flags |= kInterlaced;
+  if (decoder.Interlaced) flags |= kInterlaced;
   if (!autoZoomX) flags |= kNoZoomX;
   if (!autoZoomY) flags |= kNoZoomY;
-  const uint8_t* greyLevels = GreyLevels(LocalTableUsed ? kLocalHalf : kGlobalHalf);
-  RenderBegin(flags, descriptorRead ? ImageWidth : 0, descriptorRead ? ImageHeight : 0, greyLevels);
+  const uint8_t* greyLevels = GreyLevels(decoder.LocalTableUsed ? kLocalHalf : kGlobalHalf);
+  RenderBegin(flags, descriptorRead ? decoder.ImageWidth : 0,
+              descriptorRead ? decoder.ImageHeight : 0, greyLevels);
   SetGreyLevelSink(GetGreyLevelSink(), greyLevels);
   DecodeImage();
   GraphicsModeOn();
@@ -147,3 +145,5 @@ LoadResult LoadGif(int16_t brightness, int16_t contrast, bool autoZoomX, bool au
   FreeImageBuffer();
   return result;
 }
+
+void ResetDecoder() { Decoder() = DecoderState{}; }

@@ -4,6 +4,8 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
+#include "display/display.h"
+#include "gif/gif.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -79,6 +81,8 @@ void ProgramMain() {
   // Every module's state as a run starts; the shell's holds the defaults of
   // ImageSettings and SoundOn, and the three hooks.
   ResetSelector();
+  ResetDecoder();
+  ResetDisplay();
   ResetShell();
 
   Shell().SavedExitProcedure = runtime::GetExitProcedure();

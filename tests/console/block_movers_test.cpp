@@ -80,18 +80,18 @@ TEST_F(BlockMoverTest, CountsOfZeroAndOneMoveNothing) {
 
 TEST_F(BlockMoverTest, ToCellsPairsEveryCharacterWithTheAttribute) {
   const CellRow cells = ToCells("ab\xB3", 0x70);
-  ASSERT_EQ(cells.byteCount, 6);
-  EXPECT_EQ(Bytes(cells.bytes.begin(), cells.bytes.begin() + 6),
+  ASSERT_EQ(cells.ByteCount, 6);
+  EXPECT_EQ(Bytes(cells.Bytes.begin(), cells.Bytes.begin() + 6),
             (Bytes{'a', 0x70, 'b', 0x70, 0xB3, 0x70}));
-  EXPECT_EQ(ToCells("", 0x07).byteCount, 0);
+  EXPECT_EQ(ToCells("", 0x07).ByteCount, 0);
 }
 
 TEST_F(BlockMoverTest, CellAddressCountsFromOne) {
-  EXPECT_EQ(CellAddress(1, 1).offset, 0);
-  EXPECT_EQ(CellAddress(80, 1).offset, 158);
-  EXPECT_EQ(CellAddress(1, 2).offset, 160);
-  EXPECT_EQ(CellAddress(80, 25).offset, 3998);
-  EXPECT_EQ(CellAddress(80, 25).bytes, memory::Far(ScreenSegment(), 3998));
+  EXPECT_EQ(CellAddress(1, 1).Offset, 0);
+  EXPECT_EQ(CellAddress(80, 1).Offset, 158);
+  EXPECT_EQ(CellAddress(1, 2).Offset, 160);
+  EXPECT_EQ(CellAddress(80, 25).Offset, 3998);
+  EXPECT_EQ(CellAddress(80, 25).Bytes, memory::Far(ScreenSegment(), 3998));
 }
 
 }  // namespace

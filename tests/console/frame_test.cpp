@@ -123,8 +123,8 @@ TEST_F(FrameTest, StylesFourToSevenDrawTheFramesOfZeroToThree) {
     EXPECT_EQ(pc_.CharacterAt(44, 10), set[1]);
     EXPECT_EQ(pc_.CharacterAt(40, 14), set[2]);
     EXPECT_EQ(pc_.CharacterAt(44, 14), set[3]);
-    EXPECT_EQ(pc_.CharacterAt(42, 10), FrameSets[style & 3].horizontal);
-    EXPECT_EQ(pc_.CharacterAt(44, 12), FrameSets[style & 3].vertical);
+    EXPECT_EQ(pc_.CharacterAt(42, 10), FrameSets[style & 3].Horizontal);
+    EXPECT_EQ(pc_.CharacterAt(44, 12), FrameSets[style & 3].Vertical);
     EXPECT_EQ(crt::GetWindow().left, 40) << "only bit 7 narrows the window";
   }
 }

@@ -29,7 +29,10 @@ const Levels kLevels;
 
 class RendererTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(AllocImageBuffer(), 0); }
+  void SetUp() override {
+    ResetDisplay();
+    ASSERT_EQ(AllocImageBuffer(), 0);
+  }
   void TearDown() override { FreeImageBuffer(); }
 
   const uint8_t* Buffer() { return pc_.machine().memory().Far(ImageBufferSegment(), 0); }

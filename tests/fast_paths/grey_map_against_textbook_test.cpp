@@ -43,8 +43,8 @@ Outcome Read(const Text<255>& path, std::size_t skip, int16_t brightness, int16_
     textbook::ReadColourTable(brightness, contrast, bits, outcome.levels);
   }
   outcome.status = GetLoadStatus();
-  outcome.position = DecoderInput.Position;
-  outcome.fillCount = DecoderInput.FillCount;
+  outcome.position = Decoder().Input.Position;
+  outcome.fillCount = Decoder().Input.FillCount;
   outcome.next = ReadByte();
   CloseInput();
   return outcome;

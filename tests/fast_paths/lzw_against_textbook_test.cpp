@@ -59,7 +59,8 @@ Outcome Decode(const Text<255>& path, void (*decode)()) {
   SinkCalls.clear();
   OpenInput(path);
   decode();
-  Outcome outcome{SinkCalls, GetLoadStatus(), DecoderInput.Position, DecoderInput.FillCount, {}};
+  Outcome outcome{
+      SinkCalls, GetLoadStatus(), Decoder().Input.Position, Decoder().Input.FillCount, {}};
   for (int i = 0; i < 4; ++i) outcome.next.push_back(static_cast<uint8_t>(ReadByte()));
   CloseInput();
   return outcome;

@@ -54,7 +54,7 @@ void DecodeImage(PixelSink sink) {
   // The bit reader: one code, or false when the data end first (a zero-length
   // sub-block, or the end of the file). Sub-block boundaries are invisible to
   // the codes.
-  InputState& in = DecoderInput;
+  InputState& in = Decoder().Input;
   auto readCode = [&](uint16_t& code) {
     while (bitCount < codeWidth) {
       if (blockLeft == 0) {

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "console/console.h"
+#include "display/display.h"
 #include "gifenc/gifenc.h"
 #include "shell/load.h"
 #include "shell/params.h"
@@ -68,6 +69,8 @@ pc::MachineSetup OnDrive(const TemporaryDirectory& directory, pc::MachineSetup s
 ShellTest::ShellTest(pc::MachineSetup setup) : pc_(std::move(setup)) {
   InitToolkit();
   ResetSelector();
+  ResetDecoder();
+  ResetDisplay();
   ResetShell();
 }
 

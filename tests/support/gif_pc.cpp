@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "display/display.h"
 #include "platform/keystrokes.h"
 
 namespace testing_support {
@@ -33,6 +34,8 @@ TempDirectory::~TempDirectory() {
 }
 
 GifPc::GifPc(GifPcSetup setup) : pc_(SetupFor(directory_.path(), setup)) {
+  ResetDecoder();
+  ResetDisplay();
   Calls.clear();
   Answer = true;
 }

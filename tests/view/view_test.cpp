@@ -32,6 +32,8 @@ std::ostream& operator<<(std::ostream& out, const Window& w) {
 
 class ViewTest : public ::testing::Test {
  protected:
+  ViewTest() { ResetDisplay(); }
+
   // An image of width x height rendered by the display, then the buffer
   // written over with bytes that differ from row to row and byte to byte, so
   // that each frame tells which part of the buffer it shows.
