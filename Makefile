@@ -25,7 +25,7 @@ WEBPORT   ?= 8437
 # Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
 WEBENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: build build-tests run test bench fuzz sanitize fresh install deb web serve bench-web help
+.PHONY: build build-tests run test bench fuzz sanitize fresh install deb web web-tests serve bench-web help
 .PHONY: deps-build deps-test deps-bench deps-deb deps-web
 
 # The tests are configured only when a target asks for them; a build folder
@@ -56,7 +56,7 @@ deps-web:
 run: deps-build build
 	cd samples && $(abspath $(BUILD))/vedigra
 
-test: deps-test build-tests web
+test: deps-test build-tests web-tests
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(WEBBUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) sanitize
@@ -83,9 +83,13 @@ bench: deps-bench build
 bench-web: deps-bench build web
 	scripts/bench-web.sh $(BUILD) $(WEBBUILD) $(BENCH_CORPUS)
 
-# The page's tests compare it with the native viewer and vedigra-render of $(BUILD).
 web: deps-web
-	$(WEBENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release \
+	$(WEBENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release
+	$(WEBENV) cmake --build $(WEBBUILD) -j $(JOBS)
+
+# The page's tests compare it with the native viewer and vedigra-render of $(BUILD).
+web-tests: deps-test
+	$(WEBENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DVEDIGRA_TESTS=ON \
 	  -DVEDIGRA_NATIVE_BUILD=$(abspath $(BUILD))
 	$(WEBENV) cmake --build $(WEBBUILD) -j $(JOBS)
 
