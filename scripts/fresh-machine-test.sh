@@ -55,6 +55,11 @@ if [ "${1:-}" = --inside ]; then
     mkdir -p "$cache/apt-archives/partial"
     mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+    # Where this machine reaches the registries through a proxy of its own,
+    # node trusts that proxy's certificates here as it does on the host.
+    if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+      cp -L "$NODE_EXTRA_CA_CERTS" "$root/etc/ssl/host-network-ca.crt"
+    fi
     echo "127.0.1.1 $(hostname)" >> "$root/etc/hosts"
   }
 
@@ -75,14 +80,22 @@ EOF
     echo "$root"
   }
 
-  # chrooted ROOT COMMAND...: runs a command as root in the chroot, in a clean
+  # The environment of a command in a root: a clean one, but for the proxy and
+  # the certificates through which this machine reaches the registries.
+  network=()
+  for variable in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+    [ -z "${!variable:-}" ] || network+=("$variable=${!variable}")
+  done
+  [ -z "${NODE_EXTRA_CA_CERTS:-}" ] || network+=(NODE_EXTRA_CA_CERTS=/etc/ssl/host-network-ca.crt)
+
+  # chrooted ROOT COMMAND...: runs a command as root in the chroot, in that
   # environment.
   chrooted() {
     local root=$1
     shift
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=xterm-256color \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      VEDIGRA_FRESH_INSIDE=1 "$@"
+      VEDIGRA_FRESH_INSIDE=1 "${network[@]}" "$@"
   }
 
   # pane ROOT COMMAND: the command in an 80x25 tmux pane, in the chroot; its
