@@ -198,7 +198,7 @@ EOF
   deb=$(basename "${debs[0]}")
   package_root=$(new_root package)
   cp "${debs[0]}" "$package_root/root/"
-  chrooted "$package_root" bash -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+  chrooted "$package_root" bash -c "cd /root && apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
       apt-get install -y -qq ./$deb" > "$work/install.log" 2>&1 \
     || { tail -n 40 "$work/install.log" >&2; die "apt-get install ./$deb failed"; }
   version=$(chrooted "$package_root" vedigra --version) || die "vedigra --version failed"
