@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     std::ofstream(root + "/holiday scan " + std::to_string(i) + ".gif") << "GIF89a";
   }
 
-  pc::ScriptedPc pc({.drives = {{'C', root}}});
+  frontend::ScriptedPc pc({.drives = {{'C', root}}});
   double dos = MillisecondsPerRun([] { ReadFirstEntries("C:\\*.GIF"); });
   double host = MillisecondsPerRun([&root] { ListOnTheHost(root); });
   std::printf("%d files: DOS first 200 %.2f ms, host readdir+stat of all %.2f ms, ratio %.1f\n",

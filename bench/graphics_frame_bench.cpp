@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   gFile = path.filename().string();
   pc::MachineSetup setup;
   setup.drives.push_back({'C', std::filesystem::absolute(path).parent_path().string()});
-  pc::ScriptedPc pc(setup);
+  frontend::ScriptedPc pc(setup);
   pc.frontend().Type(keystroke::kEsc, 5);
   pc.Run(LoadTheFile);
   auto page = std::make_unique<pc::GraphicsPicture>();
@@ -52,11 +52,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  using pc::graphics::GraphicsProtocol;
+  using frontend::graphics::GraphicsProtocol;
   struct Way {
     const char* name;
     GraphicsProtocol protocol;
-    pc::graphics::TerminalGeometry terminal;
+    frontend::graphics::TerminalGeometry terminal;
   } ways[] = {
       {"sixel, 100x35 cells of 9x19", GraphicsProtocol::kSixel, {100, 35, 9, 19}},
       {"sixel, 240x67 cells of 8x16", GraphicsProtocol::kSixel, {240, 67, 8, 16}},
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   std::printf("%s: one frame of the page, against a frame of the monitor (20 ms)\n",
               path.filename().c_str());
   for (const Way& way : ways) {
-    pc::graphics::GraphicsPage graphics;
+    frontend::graphics::GraphicsPage graphics;
     graphics.Configure(way.protocol, way.terminal);
     std::string out;
     graphics.Draw(*page, out);  // the first frame sets up what the next ones reuse

@@ -28,7 +28,7 @@ class BlockMoverTest : public ::testing::Test {
 
   Bytes ScreenBytes(int count) const { return Bytes(screen_, screen_ + count); }
 
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
   uint8_t* screen_ = memory::Far(ScreenSegment(), 0);
 };
 
@@ -101,7 +101,7 @@ namespace {
 // On a colour adapter in a colour text mode every word waits for a retrace,
 // with interrupts off only around its own store or read.
 TEST(SnowFreeMoveTest, EveryWordWaitsForARetraceWithInterruptsOffAroundIt) {
-  pc::ScriptedPc pc({.equipment = 0x0021});
+  frontend::ScriptedPc pc({.equipment = 0x0021});
   InitToolkit();
   ASSERT_TRUE(crt::SnowCheck());
   ASSERT_EQ(ScreenSegment(), 0xB800);
@@ -126,7 +126,7 @@ TEST(SnowFreeMoveTest, EveryWordWaitsForARetraceWithInterruptsOffAroundIt) {
 }
 
 TEST(SnowFreeMoveTest, TheMonochromeScreenIsCopiedWithoutWaiting) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   InitToolkit();
   ASSERT_FALSE(crt::SnowCheck());
   ScreenImage image{};

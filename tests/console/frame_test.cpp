@@ -43,7 +43,7 @@ class FrameTest : public ::testing::Test {
       }
   }
 
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
 };
 
 std::string Edge(int width, char first, char line, char last) {

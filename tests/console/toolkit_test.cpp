@@ -15,14 +15,14 @@
 
 namespace {
 
-pc::TextPicture Shown(pc::ScriptedPc& pc) {
+pc::TextPicture Shown(frontend::ScriptedPc& pc) {
   pc::MonitorPicture picture;
   pc.machine().ScanOut(picture);
   return picture.text;
 }
 
 TEST(ToolkitTest, MonochromeTextModeGivesTheMonochromeScreenAndCursor) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   InitToolkit();
   EXPECT_EQ(ScreenSegment(), 0xB000);
   EXPECT_EQ(NormalCursor(), 0x0B0C);
@@ -31,7 +31,7 @@ TEST(ToolkitTest, MonochromeTextModeGivesTheMonochromeScreenAndCursor) {
 TEST(ToolkitTest, TheColourTextModesGiveTheColourScreenAndCursor) {
   for (uint8_t mode : {2, 3}) {
     SCOPED_TRACE(int(mode));
-    pc::ScriptedPc pc({.equipment = 0x0021});  // an 80x25 colour adapter
+    frontend::ScriptedPc pc({.equipment = 0x0021});  // an 80x25 colour adapter
     bios::SetVideoMode(mode);
     crt::Start();
     ASSERT_EQ(crt::StartupMode(), mode);
@@ -42,7 +42,7 @@ TEST(ToolkitTest, TheColourTextModesGiveTheColourScreenAndCursor) {
 }
 
 TEST(ToolkitTest, SaveAndRestoreCoverTheWholeScreen) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   InitToolkit();
   uint8_t* screen = memory::Far(ScreenSegment(), 0);
   for (int i = 0; i < 4000; ++i) screen[i] = static_cast<uint8_t>(i * 7 + 3);
@@ -57,7 +57,7 @@ TEST(ToolkitTest, SaveAndRestoreCoverTheWholeScreen) {
 }
 
 TEST(ToolkitTest, RestoringABufferNeverSavedWritesWhatItHolds) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   InitToolkit();
   ScreenImage image{};
   image[0] = 'A';
@@ -70,7 +70,7 @@ TEST(ToolkitTest, RestoringABufferNeverSavedWritesWhatItHolds) {
 }
 
 TEST(ToolkitTest, CursorShapeHidesAndShowsTheCursor) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   InitToolkit();
   SetCursorShape(kHiddenCursor);
   EXPECT_FALSE(Shown(pc).cursorVisible);

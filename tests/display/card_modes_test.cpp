@@ -19,7 +19,7 @@ constexpr uint8_t kCrtc[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
 
 TEST(CardModesTest, GraphicsModeProgramsTheCardClearsBothPagesAndShowsPageZero) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc::Machine& machine = pc.machine();
   std::memset(machine.memory().Far(0xB000, 0), 0xA5, 0x10000);
   GraphicsModeOn();
@@ -38,7 +38,7 @@ TEST(CardModesTest, GraphicsModeProgramsTheCardClearsBothPagesAndShowsPageZero) 
 }
 
 TEST(CardModesTest, TextModeIsTheBiosMonochromeModeAndLeavesTheSwitch) {
-  pc::ScriptedPc pc;
+  frontend::ScriptedPc pc;
   GraphicsModeOn();
   TextModeOn();
   EXPECT_EQ(bios::GetVideoMode(), 7);
@@ -49,7 +49,7 @@ TEST(CardModesTest, TextModeIsTheBiosMonochromeModeAndLeavesTheSwitch) {
 }
 
 TEST(ImageBufferTest, TheBlockIs3751ParagraphsAndGoesBack) {
-  pc::ScriptedPc pc({.freeParagraphs = 4000});
+  frontend::ScriptedPc pc({.freeParagraphs = 4000});
   const pc::DosMemory& memory = pc.machine().dos().memory();
   ASSERT_EQ(AllocImageBuffer(), 0);
   ASSERT_EQ(memory.BlocksInUse().size(), 1u);
@@ -60,7 +60,7 @@ TEST(ImageBufferTest, TheBlockIs3751ParagraphsAndGoesBack) {
 }
 
 TEST(ImageBufferTest, TooLittleMemoryGivesDosErrorCode) {
-  pc::ScriptedPc pc({.freeParagraphs = 3750});
+  frontend::ScriptedPc pc({.freeParagraphs = 3750});
   EXPECT_EQ(AllocImageBuffer(), 8);
   EXPECT_TRUE(pc.machine().dos().memory().BlocksInUse().empty());
 }

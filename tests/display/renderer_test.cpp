@@ -55,7 +55,7 @@ class RendererTest : public ::testing::Test {
            static_cast<uint16_t>(std::min<std::size_t>(60000, pixels.size() - at)));
   }
 
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
 };
 
 struct ZoomCase {

@@ -102,7 +102,7 @@ class DosPc {
     return setup;
   }
 
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
 };
 
 // Runs `check` where permissions hold. Root reads every directory, so when

@@ -104,7 +104,7 @@ TEST_F(HostDrivesTest, CurrentDirectoriesAreAsDosGivesThem) {
 }
 
 TEST_F(HostDrivesTest, TheHostRootIsCOfADefaultMachine) {
-  ScriptedPc pc({.startDirectory = tree_.root()});
+  frontend::ScriptedPc pc({.startDirectory = tree_.root()});
   const HostDrives& drives = pc.machine().drives();
   EXPECT_EQ(drives.RootOf(2), "/");
   std::optional<std::string> path = drives.DosPathOf(Host("long name.gif"));

@@ -65,7 +65,7 @@ class RendererAgainstTextbookTest : public ::testing::Test {
         << pixels.size() << " pixels in " << runs.size() << " runs";
   }
 
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
   uint8_t textbook_[kImageBufferBytes];
 };
 

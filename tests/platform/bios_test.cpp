@@ -14,7 +14,7 @@ namespace pc {
 namespace {
 
 TEST(BiosTest, CursorShapeAndPositionReachTheCardAndTheDataArea) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   const HerculesCard& card = pc.machine().card();
   const Memory& memory = pc.machine().memory();
   bios::SetCursorShape(0x2000);
@@ -33,7 +33,7 @@ TEST(BiosTest, CursorShapeAndPositionReachTheCardAndTheDataArea) {
 }
 
 TEST(BiosTest, KeyboardBufferHoldsFifteenKeystrokes) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   Machine& machine = pc.machine();
   // Around the ring twice, so that head and tail wrap past 003Dh.
   for (int round = 0; round < 2; ++round) {
@@ -56,7 +56,7 @@ TEST(BiosTest, KeyboardBufferHoldsFifteenKeystrokes) {
 }
 
 TEST(BiosTest, ReadKeystrokeWaitsThroughTheFrontend) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc.frontend().Type(keystroke::kAltS);
   EXPECT_EQ(bios::ReadKeystroke(), keystroke::kAltS);
   EXPECT_EQ(pc.frontend().KeysLeft(), 0u);
@@ -64,7 +64,7 @@ TEST(BiosTest, ReadKeystrokeWaitsThroughTheFrontend) {
 
 TEST(BiosTest, ColourTextModesUseB800) {
   for (uint8_t mode : {2, 3}) {
-    ScriptedPc pc;
+    frontend::ScriptedPc pc;
     Memory& memory = pc.machine().memory();
     memory.SetWord(0xB800, 0, 0x1234);
     bios::SetVideoMode(mode);
@@ -86,7 +86,7 @@ TEST(BiosTest, ColourTextModesUseB800) {
 }
 
 TEST(BiosTest, ModeSetWithBit7KeepsTheScreenAndUnknownModesChangeNothing) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   Memory& memory = pc.machine().memory();
   memory.SetWord(0xB000, 0, 0x7041);
   bios::SetVideoMode(0x87);
@@ -99,7 +99,7 @@ TEST(BiosTest, ModeSetWithBit7KeepsTheScreenAndUnknownModesChangeNothing) {
 }
 
 TEST(BiosTest, EquipmentWordComesFromTheSetup) {
-  ScriptedPc pc(MachineSetup{.equipment = 0x4071});
+  frontend::ScriptedPc pc(MachineSetup{.equipment = 0x4071});
   EXPECT_EQ(bios::EquipmentList(), 0x4071);
   EXPECT_EQ(pc.machine().memory().Word(0x40, 0x10), 0x4071);
 }
@@ -110,7 +110,7 @@ TEST(BiosTest, PowerOnModeFollowsTheVideoAdapterBits) {
     uint8_t mode;
   };
   for (Case c : {Case{0x0031, 7}, Case{0x0021, 3}, Case{0x0011, 3}, Case{0x0001, 7}}) {
-    ScriptedPc pc(MachineSetup{.equipment = c.equipment});
+    frontend::ScriptedPc pc(MachineSetup{.equipment = c.equipment});
     EXPECT_EQ(bios::GetVideoMode(), c.mode) << std::hex << c.equipment;
   }
 }

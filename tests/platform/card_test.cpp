@@ -41,7 +41,7 @@ MonitorPicture ScanOut(Machine& machine) {
 }
 
 TEST(HerculesCardTest, PowerOnIsMode7Text) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   const HerculesCard& card = pc.machine().card();
   EXPECT_EQ(card.ModeControl(), 0x29);
   EXPECT_EQ(card.Configuration(), 0x00);
@@ -70,7 +70,7 @@ TEST(HerculesCardTest, PowerOnIsMode7Text) {
 }
 
 TEST(HerculesCardTest, Mode7AfterGraphicsShowsTheTextOfPowerOn) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   Machine& machine = pc.machine();
   MonitorPicture atPowerOn = ScanOut(machine);
   std::array<uint8_t, 0x100> dataArea;
@@ -90,7 +90,7 @@ TEST(HerculesCardTest, Mode7AfterGraphicsShowsTheTextOfPowerOn) {
 }
 
 TEST(HerculesCardTest, GraphicsValuesGiveInterleaved720x348) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   uint8_t* video = pc.machine().card().videoMemory();
   auto pattern = [](int row, int byte) { return static_cast<uint8_t>(row * 7 + byte * 3 + 1); };
   for (int row = 0; row < 348; ++row)
@@ -114,7 +114,7 @@ TEST(HerculesCardTest, Page1NeedsBothTheModeBitAndTheSwitch) {
     uint8_t shownByte;  // page 0 holds 11h, page 1 holds 22h
   };
   for (Case c : {Case{0x0A, 0x03, 0x11}, Case{0x8A, 0x03, 0x22}, Case{0x8A, 0x01, 0x11}}) {
-    ScriptedPc pc;
+    frontend::ScriptedPc pc;
     uint8_t* video = pc.machine().card().videoMemory();
     std::fill(video, video + 0x8000, 0x11);
     std::fill(video + 0x8000, video + 0x10000, 0x22);
@@ -135,7 +135,7 @@ TEST(HerculesCardTest, ModeControlAndSwitchDecideWhatIsShown) {
   for (Case c : {Case{0x0A, 0x01, PictureKind::kGraphics}, Case{0x0A, 0x00, PictureKind::kText},
                  Case{0x02, 0x03, PictureKind::kDark}, Case{0x21, 0x00, PictureKind::kDark},
                  Case{0x29, 0x03, PictureKind::kText}}) {
-    ScriptedPc pc;
+    frontend::ScriptedPc pc;
     ports::Out(0x3BF, c.configuration);
     ports::Out(0x3B8, c.modeControl);
     EXPECT_EQ(ScanOut(pc.machine()).kind, c.kind)
@@ -144,7 +144,7 @@ TEST(HerculesCardTest, ModeControlAndSwitchDecideWhatIsShown) {
 }
 
 TEST(HerculesCardTest, GraphicsGeometryIsClampedToTheMonitor) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   ProgramGraphics();
   WriteCrtc(1, 0x40);  // 128 bytes a row
   WriteCrtc(6, 0x70);  // 448 rows
@@ -160,7 +160,7 @@ TEST(HerculesCardTest, GraphicsGeometryIsClampedToTheMonitor) {
 }
 
 TEST(HerculesCardTest, TextCellsFollowTheStartAddressAndGeometry) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   uint8_t* video = pc.machine().card().videoMemory();
   for (int cell = 0; cell < 4000; ++cell) {
     video[cell * 2] = static_cast<uint8_t>(cell);
@@ -198,7 +198,7 @@ TEST(HerculesCardTest, CursorFollowsR14R15AndItsShape) {
         Case{0x0B0C, 2000, false, 0, 0}, Case{0x2000, 81, false, 0, 0},
         Case{0x200C, 0, false, 0, 0}, Case{0x0607, 5, true, 0, 5}, Case{0x4B0C, 5, true, 0, 5},
         Case{0x0D0D, 5, true, 0, 5}, Case{0x0E0F, 5, false, 0, 0}}) {
-    ScriptedPc pc;
+    frontend::ScriptedPc pc;
     WriteCrtc(10, static_cast<uint8_t>(c.shape >> 8));
     WriteCrtc(11, static_cast<uint8_t>(c.shape));
     WriteCrtc(14, static_cast<uint8_t>(c.address >> 8));
@@ -216,7 +216,7 @@ TEST(HerculesCardTest, CursorFollowsR14R15AndItsShape) {
 }
 
 TEST(HerculesCardTest, BiosHiddenCursorShapeHidesIt) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   bios::SetCursorShape(0x2000);
   EXPECT_FALSE(ScanOut(pc.machine()).text.cursorVisible);
   bios::SetCursorShape(0x0B0C);
@@ -224,7 +224,7 @@ TEST(HerculesCardTest, BiosHiddenCursorShapeHidesIt) {
 }
 
 TEST(HerculesCardTest, BlinkFollowsModeControlBit5) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   ports::Out(0x3B8, 0x08);
   EXPECT_FALSE(ScanOut(pc.machine()).text.blinkEnabled);
   ports::Out(0x3B8, 0x28);
@@ -232,7 +232,7 @@ TEST(HerculesCardTest, BlinkFollowsModeControlBit5) {
 }
 
 TEST(HerculesCardTest, PortsReadAsTheCardAnswers) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   WriteCrtc(14, 0x12);
   ports::Out(0x3B4, 14);
   EXPECT_EQ(ports::In(0x3B5), 0x12);

@@ -16,12 +16,12 @@
 namespace pc {
 namespace {
 
-std::string Cells(ScriptedPc& pc, int column, int row, int count) {
+std::string Cells(frontend::ScriptedPc& pc, int column, int row, int count) {
   return pc.TextRow(row).substr(column - 1, count);
 }
 
 TEST(TextConsoleTest, StartTakesModeWindowAndTheAttributeUnderTheCursor) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc.machine().memory().SetWord(0xB000, (3 * 80 + 5) * 2, 0xF141);
   bios::SetCursorPosition(3, 5);
   crt::Start();
@@ -37,7 +37,7 @@ TEST(TextConsoleTest, StartTakesModeWindowAndTheAttributeUnderTheCursor) {
 }
 
 TEST(TextConsoleTest, WriteWrapsAndScrollsInsideTheWindow) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   crt::SetAttribute(0x07);
   crt::Write("outside");
   crt::SetWindow(11, 6, 15, 8);  // 5 columns, 3 rows
@@ -64,7 +64,7 @@ TEST(TextConsoleTest, WriteWrapsAndScrollsInsideTheWindow) {
 }
 
 TEST(TextConsoleTest, ControlCharacters) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   crt::SetWindow(21, 3, 40, 10);
   crt::Write("abc\rX");
   EXPECT_EQ(Cells(pc, 21, 3, 3), "Xbc");
@@ -86,7 +86,7 @@ TEST(TextConsoleTest, ControlCharacters) {
 }
 
 TEST(TextConsoleTest, LineFeedOnTheBottomRowScrolls) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   crt::Write("top");
   crt::MoveCursor(1, 25);
   crt::Write("last\r\n");
@@ -96,7 +96,7 @@ TEST(TextConsoleTest, LineFeedOnTheBottomRowScrolls) {
 }
 
 TEST(TextConsoleTest, WindowCoordinatesAreCheckedAndRelative) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   crt::SetWindow(10, 5, 30, 12);
   EXPECT_EQ(crt::CursorColumn(), 1);
   EXPECT_EQ(crt::CursorRow(), 1);
@@ -131,7 +131,7 @@ TEST(TextConsoleTest, WindowCoordinatesAreCheckedAndRelative) {
 }
 
 TEST(TextConsoleTest, ClearWindowBlanksOnlyTheWindow) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   for (int i = 0; i < 2000; ++i) crt::Write('#');
   crt::SetWindow(5, 5, 8, 6);
   crt::SetAttribute(0x70);
@@ -152,7 +152,7 @@ TEST(TextConsoleTest, TextColourRule) {
   for (Case c : {Case{0x70, 7, 0x77}, Case{0x70, 15, 0x7F}, Case{0x07, 0x8F, 0x8F},
                  Case{0x70, 0x8F, 0xFF}, Case{0x87, 7, 0x07}, Case{0x07, 0x87, 0x87},
                  Case{0x1E, 0x1E, 0x9E}, Case{0x70, 0x30, 0xF0}, Case{0xF0, 0x00, 0x70}}) {
-    ScriptedPc pc;
+    frontend::ScriptedPc pc;
     crt::SetAttribute(c.attribute);
     crt::SetTextColour(c.colour);
     EXPECT_EQ(crt::Attribute(), c.result)
@@ -161,7 +161,7 @@ TEST(TextConsoleTest, TextColourRule) {
 }
 
 TEST(TextConsoleTest, ReadKeyGivesExtendedKeysAsZeroThenScanCode) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc.frontend().Type({keystroke::kAltS, keystroke::Letter('a'), keystroke::kUp});
   EXPECT_EQ(crt::ReadKey(), 0);
   EXPECT_TRUE(crt::KeyPressed()) << "the scan code is waiting";
@@ -179,12 +179,12 @@ void ReadOneKey() {
 }
 
 TEST(TextConsoleTest, CtrlBreakEndsTheProgramOnlyWithBreakCheckOn) {
-  ScriptedPc on;
+  frontend::ScriptedPc on;
   on.frontend().Type(0x0000);
   EXPECT_EQ(on.Run(ReadOneKey), 255);
   EXPECT_EQ(on.TextRow(1).substr(0, 3), "go ");
 
-  ScriptedPc off;
+  frontend::ScriptedPc off;
   crt::SetBreakCheck(false);
   off.frontend().Type({0x0000, keystroke::kEnter});
   EXPECT_EQ(crt::ReadKey(), 0);
@@ -193,7 +193,7 @@ TEST(TextConsoleTest, CtrlBreakEndsTheProgramOnlyWithBreakCheckOn) {
 }
 
 TEST(TextConsoleTest, WritesGoToTheScreenOfTheMode) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   bios::SetVideoMode(3);
   crt::Start();
   crt::Write("Hi");
@@ -206,11 +206,11 @@ TEST(TextConsoleTest, WritesGoToTheScreenOfTheMode) {
 }
 
 TEST(TextConsoleTest, SnowCheckOnlyForAColourAdapterInTextModes) {
-  ScriptedPc colour(MachineSetup{.equipment = 0x0021});
+  frontend::ScriptedPc colour(MachineSetup{.equipment = 0x0021});
   EXPECT_EQ(crt::StartupMode(), 3);
   EXPECT_TRUE(crt::SnowCheck());
 
-  ScriptedPc mono;
+  frontend::ScriptedPc mono;
   EXPECT_FALSE(crt::SnowCheck());
   mono.machine().console().SetSnowCheck(true);
   EXPECT_TRUE(crt::SnowCheck());
@@ -219,7 +219,7 @@ TEST(TextConsoleTest, SnowCheckOnlyForAColourAdapterInTextModes) {
 }
 
 TEST(TextConsoleTest, DelayReachesTheFrontend) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   crt::Delay(250);
   crt::Delay(40);
   EXPECT_EQ(pc.frontend().delays(), (std::vector<uint16_t>{250, 40}));

@@ -14,7 +14,7 @@ namespace pc {
 namespace {
 
 TEST(MemoryTest, FarFormsTwentyBitAddressesAndTheHighArea) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   Memory& memory = pc.machine().memory();
   EXPECT_EQ(memory::Far(0x1234, 0x0005), memory.At(0x12345));
   EXPECT_EQ(memory::Far(0x1000, 0x2345), memory::Far(0x1234, 0x0005));
@@ -24,14 +24,14 @@ TEST(MemoryTest, FarFormsTwentyBitAddressesAndTheHighArea) {
 }
 
 TEST(MemoryTest, VideoMemoryIsTheSameBytesAsB000) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_EQ(pc.machine().card().videoMemory(), memory::Far(0xB000, 0));
   *memory::Far(0xB800, 0x0002) = 'x';
   EXPECT_EQ(pc.machine().card().videoMemory()[0x8002], 'x');
 }
 
 TEST(MemoryTest, WordsAreLittleEndian) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   Memory& memory = pc.machine().memory();
   memory.SetWord(0x2000, 0x10, 0xBEEF);
   EXPECT_EQ(memory.Byte(0x2000, 0x10), 0xEF);
@@ -40,7 +40,7 @@ TEST(MemoryTest, WordsAreLittleEndian) {
 }
 
 TEST(PortBusTest, UnknownPortsReadFFAndIgnoreWrites) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   for (uint16_t port : {0x0000, 0x0060, 0x0378, 0x03D4, 0x03D5, 0xFFFF}) {
     ports::Out(port, 0x12);
     EXPECT_EQ(ports::In(port), 0xFF) << std::hex << port;
@@ -48,7 +48,7 @@ TEST(PortBusTest, UnknownPortsReadFFAndIgnoreWrites) {
 }
 
 TEST(PortBusTest, InterruptFlagIsKeptForTests) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   PortBus& bus = pc.machine().ports();
   EXPECT_TRUE(bus.InterruptsEnabled());
   cpu::DisableInterrupts();
@@ -59,7 +59,7 @@ TEST(PortBusTest, InterruptFlagIsKeptForTests) {
 }
 
 TEST(PortBusTest, LogRecordsAccessesInOrder) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   PortBus& bus = pc.machine().ports();
   bus.SetLogging(true);
   ports::Out(0x3B8, 0x0A);
@@ -72,7 +72,7 @@ TEST(PortBusTest, LogRecordsAccessesInOrder) {
 }
 
 TEST(ColourStatusPortTest, RetraceBitsChangeSoWaitLoopsEnd) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   // MoveToScreen's waits: while bit 0 is set, then until bit 0 or bit 3 is.
   for (int word = 0; word < 100; ++word) {
     int reads = 0;

@@ -63,7 +63,7 @@ class RunTest : public testing::Test {
 };
 
 TEST_F(RunTest, ReturningIsHaltZeroAndRunsTheExitProcedure) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_EQ(pc.Run(Returns), 0);
   EXPECT_EQ(exitProcedureRuns, 1);
   EXPECT_EQ(pc.TextRow(1).substr(0, 5), "hello");
@@ -72,7 +72,7 @@ TEST_F(RunTest, ReturningIsHaltZeroAndRunsTheExitProcedure) {
 }
 
 TEST_F(RunTest, HaltRunsTheExitProcedureAndKeepsTheCode) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_EQ(pc.Run(HaltsWith5), 5);
   EXPECT_EQ(exitProcedureRuns, 1);
   EXPECT_FALSE(pc.machine().runtime().HasErrorAddress());
@@ -84,7 +84,7 @@ void ThrowsWithExit() {
 }
 
 TEST_F(RunTest, AnExceptionIsRunTimeError217AndTheRuntimeReportsIt) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_EQ(pc.Run(Throws), 217);
   EXPECT_EQ(pc.TextRow(1).substr(0, 32), "Runtime error 217 at 0000:0000. ");
   EXPECT_EQ(pc.machine().runtime().LastWords(), "Runtime error 217 at 0000:0000.\r\n");
@@ -96,7 +96,7 @@ TEST_F(RunTest, AnExceptionIsRunTimeError217AndTheRuntimeReportsIt) {
 }
 
 TEST_F(RunTest, AnExitProcedureThatClearsTheAddressSilencesTheRuntime) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_EQ(pc.Run(ThrowsWithReport), 1);
   EXPECT_EQ(pc.machine().runtime().LastWords(), "report 217\r\n");
   EXPECT_EQ(pc.TextRow(2).substr(0, 10), std::string(10, ' '));
@@ -122,28 +122,28 @@ void HaltsTwice() {
 }
 
 TEST_F(RunTest, ExitProceduresChainAndEnd) {
-  ScriptedPc chained;
+  frontend::ScriptedPc chained;
   EXPECT_EQ(chained.Run(ChainsExits), 0);
   EXPECT_EQ(chained.machine().runtime().LastWords(), "first second ");
 
-  ScriptedPc looping;
+  frontend::ScriptedPc looping;
   EXPECT_EQ(looping.Run(LoopsExits), 0);
   EXPECT_GT(exitProcedureRuns, 1);
   EXPECT_LE(exitProcedureRuns, 100) << "an exit procedure that reinstalls itself must not hang";
 
-  ScriptedPc halting;
+  frontend::ScriptedPc halting;
   EXPECT_EQ(halting.Run(HaltsTwice), 7);
 }
 
 TEST_F(RunTest, FrontendAbortPassesThroughWithoutTheExitProcedure) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   runtime::SetExitProcedure(CountingExit);
   EXPECT_THROW(pc.Run(ReadsAKey), RunAborted);
   EXPECT_EQ(exitProcedureRuns, 0);
 }
 
 TEST_F(RunTest, EachRunStartsFresh) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_EQ(pc.Run(Throws), 217);
   EXPECT_EQ(pc.Run(Returns), 0);
   EXPECT_FALSE(pc.machine().runtime().HasErrorAddress());
@@ -188,7 +188,7 @@ TEST_F(RunTest, HostFaultsBecomeRunTimeErrors) {
   for (Case c : {Case{WritesThroughNull, 216, true}, Case{DividesByZero, 200, true},
                  Case{ExecutesATrap, 218, true}, Case{Aborts, 219, false},
                  Case{RaisesBusError, 204, false}, Case{OverflowsTheStack, 216, true}}) {
-    ScriptedPc pc(Catching());
+    frontend::ScriptedPc pc(Catching());
     EXPECT_EQ(pc.Run(c.program), c.code);
     Runtime& runtime = pc.machine().runtime();
     ASSERT_TRUE(runtime.HasErrorAddress()) << c.code;
@@ -199,7 +199,7 @@ TEST_F(RunTest, HostFaultsBecomeRunTimeErrors) {
 }
 
 TEST_F(RunTest, FaultAddressIsTheInstructionsPlaceInTheImage) {
-  ScriptedPc pc(Catching());
+  frontend::ScriptedPc pc(Catching());
   EXPECT_EQ(pc.Run(WritesThroughNull), 216);
   uint32_t start = Linear(FaultTrap::ImageAddress(reinterpret_cast<uintptr_t>(&WritesThroughNull)));
   uint32_t at = Linear(pc.machine().runtime().ErrorAddress());
@@ -224,10 +224,10 @@ void FaultsThenFaultsInExit() {
 }
 
 TEST_F(RunTest, AFaultInTheExitProcedureEndsWithTheCodeSoFar) {
-  ScriptedPc halted(Catching());
+  frontend::ScriptedPc halted(Catching());
   EXPECT_EQ(halted.Run(HaltsThenFaultsInExit), 3);
 
-  ScriptedPc faulted(Catching());
+  frontend::ScriptedPc faulted(Catching());
   EXPECT_EQ(faulted.Run(FaultsThenFaultsInExit), 216);
   EXPECT_EQ(faulted.machine().runtime().LastWords(), "partial ");
 }
@@ -236,7 +236,7 @@ int hookedSignal = 0;
 void RecordSignal(int signal) { hookedSignal = signal; }
 
 TEST_F(RunTest, FatalSignalHookIsCalledFirst) {
-  ScriptedPc pc(Catching());
+  frontend::ScriptedPc pc(Catching());
   hookedSignal = 0;
   pc.machine().runtime().SetFatalSignalHook(RecordSignal);
   EXPECT_EQ(pc.Run(WritesThroughNull), 216);
@@ -253,15 +253,15 @@ void HangsUp() {
 }
 
 TEST_F(RunTest, TerminationEndsTheRunWithoutItsReport) {
-  ScriptedPc term(Catching());
+  frontend::ScriptedPc term(Catching());
   EXPECT_EQ(term.Run(Terminates), 128 + SIGTERM);
-  ScriptedPc hup(Catching());
+  frontend::ScriptedPc hup(Catching());
   EXPECT_EQ(hup.Run(HangsUp), 128 + SIGHUP);
   EXPECT_EQ(exitProcedureRuns, 0);
 }
 
 // A frontend that blocks in read() for a key, as a terminal does.
-class BlockingFrontend : public ScriptedFrontend {
+class BlockingFrontend : public frontend::ScriptedFrontend {
  public:
   BlockingFrontend() { EXPECT_EQ(pipe(pipe_), 0); }
   ~BlockingFrontend() override {
@@ -309,7 +309,7 @@ TEST_F(RunTest, HandlersArePutBackAfterTheRun) {
   }, after{};
   sigaction(SIGSEGV, nullptr, &before);
   {
-    ScriptedPc pc(Catching());
+    frontend::ScriptedPc pc(Catching());
     pc.Run(Returns);
   }
   sigaction(SIGSEGV, nullptr, &after);

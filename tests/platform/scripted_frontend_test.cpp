@@ -13,7 +13,7 @@ namespace pc {
 namespace {
 
 TEST(ScriptedFrontendTest, AwaitKeyWithNoKeyLeftAbortsTheRun) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc.frontend().Type(keystroke::kEnter);
   EXPECT_EQ(crt::ReadKey(), '\r');
   try {
@@ -29,7 +29,7 @@ void PollForever() {
 }
 
 TEST(ScriptedFrontendTest, EndlessPollingWithNoKeyLeftAbortsTheRun) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   EXPECT_THROW(pc.Run(PollForever), RunAborted);
   EXPECT_GE(pc.frontend().polls(), 1'000'000u);
   EXPECT_LT(pc.frontend().polls(), 1'100'000u);
@@ -37,7 +37,7 @@ TEST(ScriptedFrontendTest, EndlessPollingWithNoKeyLeftAbortsTheRun) {
 
 TEST(ScriptedFrontendTest, PolledKeyArrivesAfterItsPolls) {
   for (int pollsFirst : {0, 1, 5}) {
-    ScriptedPc pc;
+    frontend::ScriptedPc pc;
     pc.frontend().Type(keystroke::kEsc, pollsFirst);
     int polls = 1;
     while (!crt::KeyPressed()) ++polls;
@@ -47,7 +47,7 @@ TEST(ScriptedFrontendTest, PolledKeyArrivesAfterItsPolls) {
 }
 
 TEST(ScriptedFrontendTest, EachPolledKeyTakesItsOwnWaitPoint) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc.frontend().Type({keystroke::Letter('a'), keystroke::Letter('b')});
   uint16_t key;
   EXPECT_TRUE(bios::PeekKeystroke(key));
@@ -58,7 +58,7 @@ TEST(ScriptedFrontendTest, EachPolledKeyTakesItsOwnWaitPoint) {
 }
 
 TEST(ScriptedFrontendTest, KeysWaitWhileTheBufferIsFull) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   for (int i = 0; i < 15; ++i) pc.machine().TypeKey(keystroke::kSpace);
   pc.frontend().Type(keystroke::kEnter);
   uint16_t key;
@@ -69,8 +69,8 @@ TEST(ScriptedFrontendTest, KeysWaitWhileTheBufferIsFull) {
 }
 
 TEST(ScriptedFrontendTest, FramesAreRecordedOnlyWhenThePictureChanges) {
-  ScriptedPc pc;
-  ScriptedFrontend& frontend = pc.frontend();
+  frontend::ScriptedPc pc;
+  frontend::ScriptedFrontend& frontend = pc.frontend();
   frontend.Type({keystroke::kEnter, keystroke::kEnter});
   crt::Write('A');
   crt::ReadKey();
@@ -90,8 +90,8 @@ TEST(ScriptedFrontendTest, FramesAreRecordedOnlyWhenThePictureChanges) {
 }
 
 TEST(ScriptedFrontendTest, ClockCountsFrameWaitsAndDelays) {
-  ScriptedPc pc;
-  ScriptedFrontend& frontend = pc.frontend();
+  frontend::ScriptedPc pc;
+  frontend::ScriptedFrontend& frontend = pc.frontend();
   crt::KeyPressed();  // the first picture: a frame waited for
   crt::KeyPressed();  // the same picture: no wait
   EXPECT_EQ(frontend.milliseconds(), 20u);
@@ -106,7 +106,7 @@ TEST(ScriptedFrontendTest, ClockCountsFrameWaitsAndDelays) {
 }
 
 TEST(ScriptedFrontendTest, TypeTextUsesTheKeysOfTheCharacters) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   pc.frontend().TypeText("aZ5 \r\x1b-.\\");
   for (uint16_t expected : {0x1E61, 0x2C5A, 0x0635, 0x3920, 0x1C0D, 0x011B, 0x0C2D, 0x342E, 0x2B5C})
     EXPECT_EQ(bios::ReadKeystroke(), expected) << std::hex << expected;

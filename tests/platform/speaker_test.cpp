@@ -13,14 +13,14 @@
 namespace pc {
 namespace {
 
-std::vector<uint32_t> Heard(ScriptedPc& pc) {
+std::vector<uint32_t> Heard(frontend::ScriptedPc& pc) {
   std::vector<uint32_t> hertz;
-  for (const ToneEvent& tone : pc.frontend().tones()) hertz.push_back(tone.hertz);
+  for (const frontend::ToneEvent& tone : pc.frontend().tones()) hertz.push_back(tone.hertz);
   return hertz;
 }
 
 TEST(SpeakerTest, ConsoleTonesGoThroughThePorts) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   crt::ToneOn(600);
   const Speaker& speaker = pc.machine().speaker();
   EXPECT_EQ(speaker.Divisor(), 1193182u / 600);
@@ -36,7 +36,7 @@ TEST(SpeakerTest, ConsoleTonesGoThroughThePorts) {
 }
 
 TEST(SpeakerTest, PortsProgrammedByHand) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   ports::Out(0x43, 0xB6);  // channel 2, low and high byte, square wave
   ports::Out(0x42, 0xA9);
   ports::Out(0x42, 0x04);  // 04A9h = 1193: 1000 Hz
@@ -59,7 +59,7 @@ TEST(SpeakerTest, PortsProgrammedByHand) {
 }
 
 TEST(SpeakerTest, OneShotModesAndOtherChannelsMakeNoTone) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   ports::Out(0x61, 0x03);
   ports::Out(0x43, 0xB0);  // channel 2, mode 0: one shot
   ports::Out(0x42, 0x00);
@@ -69,7 +69,7 @@ TEST(SpeakerTest, OneShotModesAndOtherChannelsMakeNoTone) {
 }
 
 TEST(SpeakerTest, CountReadsBackLatched) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   ports::Out(0x43, 0xB6);
   ports::Out(0x42, 0x34);
   ports::Out(0x42, 0x12);
@@ -79,7 +79,7 @@ TEST(SpeakerTest, CountReadsBackLatched) {
 }
 
 TEST(SpeakerTest, Port61RefreshBitToggles) {
-  ScriptedPc pc;
+  frontend::ScriptedPc pc;
   uint8_t first = ports::In(0x61);
   EXPECT_NE(first & 0x10, ports::In(0x61) & 0x10);
 }

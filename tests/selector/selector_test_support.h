@@ -97,7 +97,7 @@ class SelectorTest : public testing::Test {
     setup.drives.insert(setup.drives.begin(), {'C', tree.root()});
     if (!startDirectory.empty()) setup.startDirectory = tree.Path(startDirectory);
     setup.equipment = equipment;
-    pc_ = std::make_unique<pc::ScriptedPc>(setup);
+    pc_ = std::make_unique<frontend::ScriptedPc>(setup);
     ResetSelector();
     SetSelectorLayout(4, 11, 5, 13, 5, 10, 70, 7, 0);
     active_ = this;
@@ -124,7 +124,7 @@ class SelectorTest : public testing::Test {
                    static_cast<uint16_t>((10 + row) * 160 + (3 + (column - 1) * 15 + i) * 2)) = '#';
   }
 
-  pc::ScriptedPc& Pc() { return *pc_; }
+  frontend::ScriptedPc& Pc() { return *pc_; }
 
   void Type(std::initializer_list<uint16_t> keys) { pc_->frontend().Type(keys); }
 
@@ -162,7 +162,7 @@ class SelectorTest : public testing::Test {
   }
 
   static inline SelectorTest* active_ = nullptr;
-  std::unique_ptr<pc::ScriptedPc> pc_;
+  std::unique_ptr<frontend::ScriptedPc> pc_;
 };
 
 }  // namespace selector_test

@@ -64,7 +64,7 @@ uint8_t ExpectedAttribute(int column, int row) {
 }
 
 // The frame shown while the selector waited for its first key.
-const pc::TextPicture& MainScreenFrame(const pc::ScriptedFrontend& frontend) {
+const pc::TextPicture& MainScreenFrame(const frontend::ScriptedFrontend& frontend) {
   for (auto frame = frontend.frames().rbegin(); frame != frontend.frames().rend(); ++frame)
     if (frame->kind == pc::PictureKind::kText && frame->text.cells[0].character == 0xDA)
       return frame->text;
@@ -243,7 +243,7 @@ TEST(HexWordTest, FourUpperCaseDigitsWithLeadingZeros) {
 
 // A keyboard that breaks down after a few keys: the run faults in the
 // selector's key wait.
-class FaultingFrontend : public pc::ScriptedFrontend {
+class FaultingFrontend : public frontend::ScriptedFrontend {
  public:
   void AwaitKey(pc::Machine& machine) override {
     if (KeysLeft() == 0) throw std::logic_error("the keyboard broke");

@@ -56,5 +56,5 @@ class ShellTest : public ::testing::Test {
   // The last frame shown before now, e.g. while a key was awaited.
   const pc::TextPicture& LastFrame();
 
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
 };

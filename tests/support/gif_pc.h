@@ -35,9 +35,9 @@ class GifPc {
  public:
   explicit GifPc(GifPcSetup setup = {});
 
-  pc::ScriptedPc& scripted() { return pc_; }
+  frontend::ScriptedPc& scripted() { return pc_; }
   pc::Machine& machine() { return pc_.machine(); }
-  pc::ScriptedFrontend& frontend() { return pc_.frontend(); }
+  frontend::ScriptedFrontend& frontend() { return pc_.frontend(); }
   const std::filesystem::path& directory() const { return directory_.path(); }
 
   // Writes the file into D:\ and gives its DOS path ("D:\NAME"); name is 8.3.
@@ -56,7 +56,7 @@ class GifPc {
 
  private:
   TempDirectory directory_;
-  pc::ScriptedPc pc_;
+  frontend::ScriptedPc pc_;
   int viewsRun_ = 0;
 };
 

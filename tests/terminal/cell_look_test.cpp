@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc {
+namespace frontend {
 namespace {
 
 struct LookCase {
@@ -61,4 +61,4 @@ TEST(CellLook, EverySgrStartsFromZero) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace frontend

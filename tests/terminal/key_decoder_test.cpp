@@ -7,7 +7,7 @@
 
 #include "platform/keystrokes.h"
 
-namespace pc {
+namespace frontend {
 namespace {
 
 using namespace keystroke;
@@ -344,4 +344,4 @@ TEST(KeyDecoder, AnEndlessStringIsDroppedAndKeysAfterItArrive) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace frontend

@@ -4,7 +4,7 @@
 
 #include "base/cp437.h"
 
-namespace pc {
+namespace frontend {
 namespace {
 
 TEST(LastWords, TheReportArrivesInUtf8WithItsLineEnds) {
@@ -35,4 +35,4 @@ TEST(LastWords, NoControlByteReachesTheTerminal) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace frontend

@@ -24,7 +24,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
 
-namespace pc {
+namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -60,9 +60,9 @@ class TerminalFrontendTest : public ::testing::Test {
   void Start(std::string_view answers) {
     std::string error;
     ASSERT_TRUE(TryStart({std::string(answers)}, error)) << error;
-    MachineSetup setup;
+    pc::MachineSetup setup;
     setup.frontend = frontend_.get();
-    machine_ = std::make_unique<Machine>(setup);
+    machine_ = std::make_unique<pc::Machine>(setup);
   }
 
   // The terminal answers the first DA1 with the first of `answers`, the
@@ -86,13 +86,13 @@ class TerminalFrontendTest : public ::testing::Test {
   void ShowGraphics() {
     constexpr uint8_t kGraphicsCrtc[] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                          0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
-    HerculesCard& card = machine_->card();
-    card.Out(0x3BF, HerculesCard::kAllowGraphics | HerculesCard::kEnablePage1);
+    pc::HerculesCard& card = machine_->card();
+    card.Out(0x3BF, pc::HerculesCard::kAllowGraphics | pc::HerculesCard::kEnablePage1);
     for (uint8_t i = 0; i < sizeof kGraphicsCrtc; ++i) {
       card.Out(0x3B4, i);
       card.Out(0x3B5, kGraphicsCrtc[i]);
     }
-    card.Out(0x3B8, HerculesCard::kGraphics | HerculesCard::kVideoEnable);
+    card.Out(0x3B8, pc::HerculesCard::kGraphics | pc::HerculesCard::kVideoEnable);
   }
 
   // Page 0 in pseudo-random bytes: a sixel frame of some 200 KB.
@@ -131,7 +131,7 @@ class TerminalFrontendTest : public ::testing::Test {
   int terminal_ = -1;
   termios before_{};
   std::unique_ptr<TerminalFrontend> frontend_;
-  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<pc::Machine> machine_;
   // While set, the terminal reads nothing: a link that has stalled.
   std::atomic<bool> paused_ = false;
 
@@ -327,7 +327,7 @@ TEST_F(TerminalFrontendTest, AFrameTheTerminalHasNotTakenHoldsTheNextOnesBack) {
   std::string output = Output();
   EXPECT_EQ(Count(output, "\x1bP"), 2) << "the first frame, then the latest only";
   // The second is the last picture's, as the page draws it afresh.
-  auto picture = std::make_unique<MonitorPicture>();
+  auto picture = std::make_unique<pc::MonitorPicture>();
   machine_->ScanOut(*picture);
   graphics::GraphicsPage page;
   page.Configure(graphics::GraphicsProtocol::kSixel, {100, 35, 9, 19});
@@ -337,7 +337,8 @@ TEST_F(TerminalFrontendTest, AFrameTheTerminalHasNotTakenHoldsTheNextOnesBack) {
   std::size_t second = output.rfind("\x1bP");
   std::size_t end = output.find("\x1b\\", second);
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(output.substr(second, end - second), latest.substr(latest.find("\x1bP")).substr(0, end - second));
+  EXPECT_EQ(output.substr(second, end - second),
+            latest.substr(latest.find("\x1bP")).substr(0, end - second));
 }
 
 // Back to the text screen, a sixel frame still going out is cut short: ST
@@ -372,9 +373,9 @@ TEST_F(TerminalFrontendTest, ATerminalWithoutASizeIsAskedForOne) {
   Resize(0, 0);
   std::string error;
   ASSERT_TRUE(TryStart({"\x1b[8;20;60t\x1b[?1;2c", std::string(kTmuxAnswers)}, error)) << error;
-  MachineSetup setup;
+  pc::MachineSetup setup;
   setup.frontend = frontend_.get();
-  machine_ = std::make_unique<Machine>(setup);
+  machine_ = std::make_unique<pc::Machine>(setup);
   frontend_->PollKey(*machine_);
   EXPECT_EQ(Output().find("\x1b[18t\x1b[c"), 0u) << "the size is asked first";
   EXPECT_NE(Output().find("this terminal is 60x20"), std::string::npos);
@@ -404,7 +405,7 @@ TEST_F(TerminalFrontendTest, AwaitKeyEndsTheRunWhenTheTerminalHasGone) {
   Start(kTmuxAnswers);
   close(master_);
   master_ = -1;
-  EXPECT_THROW(frontend_->AwaitKey(*machine_), RunAborted);
+  EXPECT_THROW(frontend_->AwaitKey(*machine_), pc::RunAborted);
 }
 
 TEST_F(TerminalFrontendTest, PollingEndsTheRunWhenTheTerminalHasGone) {
@@ -415,8 +416,8 @@ TEST_F(TerminalFrontendTest, PollingEndsTheRunWhenTheTerminalHasGone) {
       {
         for (int i = 0; i < 10; ++i) frontend_->PollKey(*machine_);
       },
-      RunAborted);
+      pc::RunAborted);
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace frontend

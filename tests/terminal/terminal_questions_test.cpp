@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc {
+namespace frontend {
 namespace {
 
 TerminalAnswers Answer(std::string_view bytes) {
@@ -70,4 +70,4 @@ TEST(TerminalQuestions, AnswersAfterDeviceAttributesAreNotTaken) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace frontend

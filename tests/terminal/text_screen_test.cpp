@@ -6,22 +6,22 @@
 #include "frontend/terminal/cell_look.h"
 #include "virtual_terminal.h"
 
-namespace pc {
+namespace frontend {
 namespace {
 
 using test::VirtualTerminal;
 
-TextPicture Filled(uint8_t character, uint8_t attribute) {
-  TextPicture picture;
-  for (TextCell& cell : picture.cells) cell = {character, attribute};
+pc::TextPicture Filled(uint8_t character, uint8_t attribute) {
+  pc::TextPicture picture;
+  for (pc::TextCell& cell : picture.cells) cell = {character, attribute};
   return picture;
 }
 
-void ExpectShows(const VirtualTerminal& terminal, const TextPicture& picture,
+void ExpectShows(const VirtualTerminal& terminal, const pc::TextPicture& picture,
                  const ScreenArea& area) {
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < picture.columns; ++column) {
-      const TextCell& cell = picture.cells[row * picture.columns + column];
+      const pc::TextCell& cell = picture.cells[row * picture.columns + column];
       CellLook look = MonochromeLook(cell.attribute, picture.blinkEnabled);
       const test::Cell& shown = terminal.At(area.top + row, area.left + column);
       char32_t glyph = look.invisible ? U' ' : cp437::kGlyphs[cell.character];
@@ -37,7 +37,7 @@ TEST(TextScreen, EveryByteInEveryAttributeShowsItsGlyphAndNoControlByte) {
   ScreenArea area = PlaceScreen(80, 25);
   VirtualTerminal terminal(80, 25);
   TextScreen screen;
-  TextPicture picture;
+  pc::TextPicture picture;
   // 65536 pairs, 2000 cells a picture: each picture shows the next 2000.
   for (int first = 0; first < 65536; first += 2000) {
     for (int i = 0; i < 2000; ++i) {
@@ -57,7 +57,7 @@ TEST(TextScreen, OnlyChangedCellsAreRedrawn) {
   ScreenArea area = PlaceScreen(80, 25);
   VirtualTerminal terminal(80, 25);
   TextScreen screen;
-  TextPicture picture = Filled('.', 0x07);
+  pc::TextPicture picture = Filled('.', 0x07);
   std::string out;
   screen.Draw(picture, area, out);
   terminal.Take(out);
@@ -83,7 +83,7 @@ TEST(TextScreen, ForgettingOrABlinkChangeRedrawsEverything) {
   ScreenArea area = PlaceScreen(80, 25);
   VirtualTerminal terminal(80, 25);
   TextScreen screen;
-  TextPicture picture = Filled('x', 0x87);
+  pc::TextPicture picture = Filled('x', 0x87);
   std::string out;
   screen.Draw(picture, area, out);
   terminal.Take(out);
@@ -110,7 +110,7 @@ TEST(TextScreen, ALargerTerminalShowsTheScreenCentred) {
   EXPECT_EQ(area.top, 2);
   VirtualTerminal terminal(100, 30);
   TextScreen screen;
-  TextPicture picture = Filled(0xDB, 0x07);
+  pc::TextPicture picture = Filled(0xDB, 0x07);
   picture.cells[0] = {0xC9, 0x0F};
   std::string out;
   screen.Draw(picture, area, out);
@@ -125,7 +125,7 @@ TEST(TextScreen, TheCursorStandsWhereThePictureSaysWhenVisible) {
   ScreenArea area = PlaceScreen(80, 25);
   VirtualTerminal terminal(80, 25);
   TextScreen screen;
-  TextPicture picture = Filled(' ', 0x07);
+  pc::TextPicture picture = Filled(' ', 0x07);
   picture.cursorVisible = true;
   picture.cursorRow = 4;
   picture.cursorColumn = 9;
@@ -155,4 +155,4 @@ TEST(TextScreen, TheCursorStandsWhereThePictureSaysWhenVisible) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace frontend

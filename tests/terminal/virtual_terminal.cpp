@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace pc::test {
+namespace frontend::test {
 
 namespace {
 
@@ -151,4 +151,4 @@ void VirtualTerminal::Print(char32_t glyph) {
   if (column_ < columns_ - 1) ++column_;  // no autowrap: the last column holds the cursor
 }
 
-}  // namespace pc::test
+}  // namespace frontend::test

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc::test {
+namespace frontend::test {
 
 struct Rendition {
   bool intense = false, dim = false, underline = false, blink = false, reverse = false;
@@ -48,4 +48,4 @@ class VirtualTerminal {
   std::vector<std::string> faults_;
 };
 
-}  // namespace pc::test
+}  // namespace frontend::test

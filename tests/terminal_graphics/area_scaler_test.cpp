@@ -8,14 +8,14 @@
 
 #include "test_pictures.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 using testing::DarkPage;
 using testing::FillChecker;
 using testing::Light;
 
-std::vector<uint8_t> ScaleWhole(const GraphicsPicture& picture, uint32_t width, uint32_t height,
+std::vector<uint8_t> ScaleWhole(const pc::GraphicsPicture& picture, uint32_t width, uint32_t height,
                                 uint8_t maxLevel) {
   AreaScaler scaler;
   scaler.Prepare(picture.width, picture.height, width, height, maxLevel);
@@ -28,7 +28,7 @@ std::vector<uint8_t> ScaleWhole(const GraphicsPicture& picture, uint32_t width, 
 // pixel (tx, ty) spans [tx x sw / w, (tx + 1) x sw / w) across and likewise
 // down; counted in units of 1/(w x h) of a source pixel, the lit share is
 // rounded to the nearest of maxLevel + 1 levels, halves up.
-uint8_t ReferenceLevel(const GraphicsPicture& page, uint32_t w, uint32_t h, uint8_t maxLevel,
+uint8_t ReferenceLevel(const pc::GraphicsPicture& page, uint32_t w, uint32_t h, uint8_t maxLevel,
                        uint32_t tx, uint32_t ty) {
   uint64_t sw = page.width, sh = page.height;
   uint64_t lit = 0;
@@ -146,4 +146,4 @@ TEST(AreaScaler, WritesOnlyItsOwnRectangle) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

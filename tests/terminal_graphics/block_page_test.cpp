@@ -6,7 +6,7 @@
 
 #include "test_pictures.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 using testing::DarkPage;
@@ -105,4 +105,4 @@ TEST(BlockPage, OnlyCodePage437BlocksAndOnlyWhatChanged) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -4,7 +4,7 @@
 
 #include "frontend/terminal/key_decoder.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 TerminalAnswers Answer(std::string_view bytes) {
@@ -96,7 +96,8 @@ TEST(Capabilities, EachTerminalGetsItsPage) {
       {"the Linux console, TERM lost", "\x1b[?6c", "xterm", GraphicsProtocol::kBlocks},
       {"a silent Linux console", "", "linux", GraphicsProtocol::kBlocks},
       {"a silent terminal", "", "xterm", GraphicsProtocol::kSymbols},
-      {"TERM=linux over a terminal that answers", "\x1b[?1;2c", "linux", GraphicsProtocol::kSymbols},
+      {"TERM=linux over a terminal that answers", "\x1b[?1;2c", "linux",
+       GraphicsProtocol::kSymbols},
       {"xterm vt420 (6 among its features)", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "xterm",
        GraphicsProtocol::kSymbols},
       {"tmux", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "tmux-256color", GraphicsProtocol::kSymbols},
@@ -124,4 +125,4 @@ TEST(Capabilities, TheChoiceOverridesWhatTheTerminalSays) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 TEST(FramePacer, RefreshesOnASteadyGrid) {
@@ -32,4 +32,4 @@ TEST(FramePacer, ABusySpellStartsTheGridAgain) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -4,7 +4,7 @@
 
 #include "test_pictures.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 using testing::DarkPage;
@@ -56,4 +56,4 @@ TEST(GraphicsPage, LeavingRemovesEveryTrace) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -9,7 +9,7 @@
 #include "frontend/terminal/graphics/png_encoder.h"
 #include "test_pictures.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 using testing::DarkPage;
@@ -110,4 +110,4 @@ TEST(KittyEncoder, DeletesTheImageWithItsData) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 TEST(PageBox, FourByThreeAsLargeAsTheTerminalAllowsCentred) {
@@ -40,4 +40,4 @@ TEST(PageBox, CellsOfAboutThePageCentred) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -8,7 +8,7 @@
 
 #include "test_pictures.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 using testing::DecodedSixel;
@@ -69,4 +69,4 @@ TEST(SixelEncoder, RunsAreRepeated) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

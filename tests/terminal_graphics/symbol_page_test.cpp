@@ -6,7 +6,7 @@
 
 #include "test_pictures.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 namespace {
 
 using testing::DarkPage;
@@ -90,4 +90,4 @@ TEST(SymbolPage, DrawsBrailleAndBlanksThenOnlyWhatChanged) {
 }
 
 }  // namespace
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

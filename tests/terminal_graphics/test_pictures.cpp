@@ -2,25 +2,25 @@
 
 #include <gtest/gtest.h>
 
-namespace pc::graphics::testing {
+namespace frontend::graphics::testing {
 
-std::unique_ptr<GraphicsPicture> DarkPage(uint16_t width, uint16_t height) {
-  auto picture = std::make_unique<GraphicsPicture>();
+std::unique_ptr<pc::GraphicsPicture> DarkPage(uint16_t width, uint16_t height) {
+  auto picture = std::make_unique<pc::GraphicsPicture>();
   picture->width = width;
   picture->height = height;
   return picture;
 }
 
-void Light(GraphicsPicture& picture, uint32_t x, uint32_t y) {
-  picture.bits[y * GraphicsPicture::kMaxBytesPerRow + x / 8] |=
+void Light(pc::GraphicsPicture& picture, uint32_t x, uint32_t y) {
+  picture.bits[y * pc::GraphicsPicture::kMaxBytesPerRow + x / 8] |=
       static_cast<uint8_t>(0x80 >> (x % 8));
 }
 
-bool IsLit(const GraphicsPicture& picture, uint32_t x, uint32_t y) {
-  return picture.bits[y * GraphicsPicture::kMaxBytesPerRow + x / 8] & (0x80 >> (x % 8));
+bool IsLit(const pc::GraphicsPicture& picture, uint32_t x, uint32_t y) {
+  return picture.bits[y * pc::GraphicsPicture::kMaxBytesPerRow + x / 8] & (0x80 >> (x % 8));
 }
 
-void FillChecker(GraphicsPicture& picture) {
+void FillChecker(pc::GraphicsPicture& picture) {
   for (uint32_t y = 0; y < picture.height; ++y)
     for (uint32_t x = 0; x < picture.width; ++x)
       if ((x + y) % 2 == 0) Light(picture, x, y);
@@ -100,4 +100,4 @@ DecodedSixel DecodeSixel(const std::string& s, UnpaintedPixels unpainted) {
   return image;
 }
 
-}  // namespace pc::graphics::testing
+}  // namespace frontend::graphics::testing

@@ -9,13 +9,13 @@
 
 #include "platform/monitor.h"
 
-namespace pc::graphics::testing {
+namespace frontend::graphics::testing {
 
-std::unique_ptr<GraphicsPicture> DarkPage(uint16_t width = 720, uint16_t height = 348);
-void Light(GraphicsPicture& picture, uint32_t x, uint32_t y);
-bool IsLit(const GraphicsPicture& picture, uint32_t x, uint32_t y);
+std::unique_ptr<pc::GraphicsPicture> DarkPage(uint16_t width = 720, uint16_t height = 348);
+void Light(pc::GraphicsPicture& picture, uint32_t x, uint32_t y);
+bool IsLit(const pc::GraphicsPicture& picture, uint32_t x, uint32_t y);
 // Every pixel where (x + y) is even: a 50% grey.
-void FillChecker(GraphicsPicture& picture);
+void FillChecker(pc::GraphicsPicture& picture);
 
 // A sixel image read back as a terminal would: register numbers per pixel
 // (-1 where nothing was painted), and the palette's percentages. Terminals
@@ -30,4 +30,4 @@ struct DecodedSixel {
 DecodedSixel DecodeSixel(const std::string& sixel,
                          UnpaintedPixels unpainted = UnpaintedPixels::kFilledAsP2Says);
 
-}  // namespace pc::graphics::testing
+}  // namespace frontend::graphics::testing

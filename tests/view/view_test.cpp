@@ -69,7 +69,7 @@ class ViewTest : public ::testing::Test {
     return {-1, -1};
   }
 
-  std::vector<Window> ShownWindows(pc::ScriptedFrontend& frontend) const {
+  std::vector<Window> ShownWindows(frontend::ScriptedFrontend& frontend) const {
     std::vector<Window> windows;
     for (const pc::MonitorPicture& frame : frontend.frames())
       if (frame.kind == pc::PictureKind::kGraphics) windows.push_back(ShownWindow(frame));
@@ -102,8 +102,8 @@ class ViewTest : public ::testing::Test {
     return windows;
   }
 
-  pc::ScriptedPc pc_;
-  pc::ScriptedFrontend& keys_ = pc_.frontend();
+  frontend::ScriptedPc pc_;
+  frontend::ScriptedFrontend& keys_ = pc_.frontend();
 };
 
 // End, then a scroll to the right until it stops by itself.
@@ -122,8 +122,8 @@ TEST_F(ViewTest, TheWindowStopsAtTheImageEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    pc::ScriptedPc pc;
-    pc::ScriptedFrontend& keys = pc.frontend();
+    frontend::ScriptedPc pc;
+    frontend::ScriptedFrontend& keys = pc.frontend();
     Render(c.width, c.height, c.flags);
     keys.Type(keystroke::kEnd);
     keys.Type(keystroke::kRight);
@@ -215,7 +215,7 @@ TEST_F(ViewTest, CtrlBracketDoesNotEndTheView) {
 TEST_F(ViewTest, AnImageWithoutRowsOrColumnsShowsADarkScreen) {
   for (auto [width, height] : {std::pair<uint16_t, uint16_t>{0, 600}, {800, 0}, {0, 0}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
-    pc::ScriptedPc pc;
+    frontend::ScriptedPc pc;
     ASSERT_EQ(AllocImageBuffer(), 0);
     uint8_t greys[256] = {};
     RenderBegin(0, width, height, greys);

@@ -11,7 +11,7 @@
 #include "frontend/browser/raster.h"
 #include "platform/keystrokes.h"
 
-namespace pc::browser {
+namespace frontend::browser {
 namespace {
 
 struct KeyCase {
@@ -54,11 +54,16 @@ TEST(BrowserKeys, EventsBecomeThePcKeyboardsKeystrokes) {
 
 TEST(BrowserKeys, KeysTheProgramHasNoUseForStayTheBrowsers) {
   const KeyCase cases[] = {
-      {"Shift", "ShiftLeft", kShift, 0},   {"Control", "ControlLeft", kCtrl, 0},
-      {"F11", "F11", 0, 0},                {"F12", "F12", 0, 0},
-      {"r", "KeyR", kMeta, 0},             {"c", "KeyC", kMeta, 0},
-      {"€", "KeyE", kCtrl | kAlt, 0},      {"Dead", "BracketLeft", 0, 0},
-      {"1", "Digit1", kCtrl, 0},           {"Unidentified", "", 0, 0},
+      {"Shift", "ShiftLeft", kShift, 0},
+      {"Control", "ControlLeft", kCtrl, 0},
+      {"F11", "F11", 0, 0},
+      {"F12", "F12", 0, 0},
+      {"r", "KeyR", kMeta, 0},
+      {"c", "KeyC", kMeta, 0},
+      {"€", "KeyE", kCtrl | kAlt, 0},
+      {"Dead", "BracketLeft", 0, 0},
+      {"1", "Digit1", kCtrl, 0},
+      {"Unidentified", "", 0, 0},
   };
   for (const KeyCase& c : cases)
     EXPECT_EQ(KeystrokeOf(c.key, c.code, c.modifiers), 0) << c.key << " " << c.code;
@@ -89,14 +94,16 @@ TEST(Cp437Font, EveryPrintableByteHasAGlyph) {
   }
 }
 
-TextPicture OneCell(uint8_t character, uint8_t attribute) {
-  TextPicture text;
+pc::TextPicture OneCell(uint8_t character, uint8_t attribute) {
+  pc::TextPicture text;
   text.cells[0] = {character, attribute};
   return text;
 }
 
 // The pixel byte at (x, line) of the top left cell.
-uint8_t PixelAt(const Raster& raster, int x, int line) { return raster.pixels[line * raster.width + x]; }
+uint8_t PixelAt(const Raster& raster, int x, int line) {
+  return raster.pixels[line * raster.width + x];
+}
 
 struct LookCase {
   uint8_t attribute;
@@ -108,12 +115,12 @@ struct LookCase {
 
 TEST(Raster, AttributesAsTheMonochromeDisplayShowsThem) {
   const LookCase cases[] = {
-      {0x07, kNormal, kBlack, false, false},  {0x0F, kIntense, kBlack, false, false},
-      {0x01, kNormal, kBlack, false, true},   {0x09, kIntense, kBlack, false, true},
-      {0x70, kBlack, kNormal, false, false},  {0x78, kDim, kIntense, false, false},
-      {0x00, kBlack, kBlack, false, false},   {0x88, kBlack, kBlack, false, false},
-      {0x87, kNormal, kBlack, true, false},   {0xF0, kBlack, kNormal, true, false},
-      {0x77, kNormal, kBlack, false, false},  {0x7F, kIntense, kBlack, false, false},
+      {0x07, kNormal, kBlack, false, false}, {0x0F, kIntense, kBlack, false, false},
+      {0x01, kNormal, kBlack, false, true},  {0x09, kIntense, kBlack, false, true},
+      {0x70, kBlack, kNormal, false, false}, {0x78, kDim, kIntense, false, false},
+      {0x00, kBlack, kBlack, false, false},  {0x88, kBlack, kBlack, false, false},
+      {0x87, kNormal, kBlack, true, false},  {0xF0, kBlack, kNormal, true, false},
+      {0x77, kNormal, kBlack, false, false}, {0x7F, kIntense, kBlack, false, false},
   };
   Raster raster;
   for (const LookCase& c : cases) {
@@ -130,7 +137,7 @@ TEST(Raster, AttributesAsTheMonochromeDisplayShowsThem) {
 }
 
 TEST(Raster, BlinkingNeedsTheCardToAllowIt) {
-  TextPicture text = OneCell(0xDB, 0x87);
+  pc::TextPicture text = OneCell(0xDB, 0x87);
   text.blinkEnabled = false;
   Raster raster;
   DrawText(text, raster);
@@ -139,7 +146,7 @@ TEST(Raster, BlinkingNeedsTheCardToAllowIt) {
 }
 
 TEST(Raster, TheCursorLightsItsLinesOfItsCell) {
-  TextPicture text;
+  pc::TextPicture text;
   text.cursorVisible = true;
   text.cursorRow = 1;
   text.cursorColumn = 2;
@@ -148,7 +155,9 @@ TEST(Raster, TheCursorLightsItsLinesOfItsCell) {
   Raster raster;
   DrawText(text, raster);
   EXPECT_TRUE(raster.blinks);
-  auto cursorAt = [&](int x, int y) { return (raster.pixels[y * raster.width + x] & kCursorBit) != 0; };
+  auto cursorAt = [&](int x, int y) {
+    return (raster.pixels[y * raster.width + x] & kCursorBit) != 0;
+  };
   const int left = 2 * kCellWidth, top = 1 * kCellHeight;
   EXPECT_TRUE(cursorAt(left, top + 11));
   EXPECT_TRUE(cursorAt(left + 8, top + 12));
@@ -168,16 +177,16 @@ TEST(Raster, TheCursorLightsItsLinesOfItsCell) {
 
 TEST(Raster, TheTextScreenIs720By350) {
   Raster raster;
-  DrawText(TextPicture{}, raster);
+  DrawText(pc::TextPicture{}, raster);
   EXPECT_EQ(raster.width, 720);
   EXPECT_EQ(raster.height, 350);
-  EXPECT_EQ(raster.kind, PictureKind::kText);
+  EXPECT_EQ(raster.kind, pc::PictureKind::kText);
 }
 
 TEST(Raster, TheGraphicsPageOnePixelABit) {
-  GraphicsPicture graphics;
-  graphics.bits[0] = 0x80;                                        // (0, 0)
-  graphics.bits[GraphicsPicture::kMaxBytesPerRow * 347 + 89] = 0x01;  // (719, 347)
+  pc::GraphicsPicture graphics;
+  graphics.bits[0] = 0x80;                                                // (0, 0)
+  graphics.bits[pc::GraphicsPicture::kMaxBytesPerRow * 347 + 89] = 0x01;  // (719, 347)
   Raster raster;
   DrawGraphics(graphics, raster);
   ASSERT_EQ(raster.width, 720);
@@ -190,4 +199,4 @@ TEST(Raster, TheGraphicsPageOnePixelABit) {
 }
 
 }  // namespace
-}  // namespace pc::browser
+}  // namespace frontend::browser

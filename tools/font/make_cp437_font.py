@@ -87,7 +87,7 @@ def main():
     print()
     print('#include "frontend/browser/cp437_font.h"')
     print()
-    print("namespace pc::browser {")
+    print("namespace frontend::browser {")
     print()
     print("const std::array<Cp437Glyph, 256> kCp437Font = {{")
     for byte in range(256):
@@ -96,7 +96,7 @@ def main():
         print(f"    {{{listed}}},  // {byte:02X}h")
     print("}};")
     print()
-    print("}  // namespace pc::browser")
+    print("}  // namespace frontend::browser")
 
 
 if __name__ == "__main__":

@@ -13,8 +13,8 @@
 
 #include "frontend/browser/browser_frontend.h"
 #include "platform/machine/hercules_card.h"
-#include "platform/machine/runtime_support.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/runtime_support.h"
 #include "shell/shell.h"
 
 namespace {
@@ -23,15 +23,14 @@ constexpr const char* kSamplesDirectory = "/c/SAMPLES";  // put there by the bui
 constexpr const char* kDriveC = "/c";
 constexpr const char* kDriveA = "/a";
 
-pc::browser::BrowserFrontend frontend;
+frontend::browser::BrowserFrontend page;  // the page: its canvas, its keys, its speaker
 pc::Machine* machine = nullptr;
 
-EM_JS(void, TellPageRunEnded, (int exitCode, const char* lastWords, int length), {
-  Module.page.ended(exitCode, HEAPU8.slice(lastWords, lastWords + length));
-});
+EM_JS(void, TellPageRunEnded, (int exitCode, const char* lastWords, int length),
+      { Module.page.ended(exitCode, HEAPU8.slice(lastWords, lastWords + length)); });
 
 void EndOnPage(int exitCode) {
-  frontend.Show(*machine);
+  page.Show(*machine);
   std::string_view words = machine->runtime().LastWords();
   TellPageRunEnded(exitCode, words.data(), static_cast<int>(words.size()));
 }
@@ -69,8 +68,7 @@ EMSCRIPTEN_KEEPALIVE char* vedigra_page_text(int which) { return pageTexts[which
 // A keydown event, its key and code in their page texts; nonzero when the
 // program takes the key (the page then keeps the browser from acting on it).
 EMSCRIPTEN_KEEPALIVE int vedigra_key_down(int modifiers) {
-  return frontend.KeyDown(pageTexts[kKeyText], pageTexts[kCodeText],
-                          static_cast<unsigned>(modifiers))
+  return page.KeyDown(pageTexts[kKeyText], pageTexts[kCodeText], static_cast<unsigned>(modifiers))
              ? 1
              : 0;
 }
@@ -91,8 +89,8 @@ EMSCRIPTEN_KEEPALIVE void vedigra_end_after_trap() {
 // The next wait point faults (1 unreachable code, 2 memory out of bounds,
 // 3 a stack overflow): the page's fault path, for its test.
 EMSCRIPTEN_KEEPALIVE void vedigra_fault_at_next_wait(int fault) {
-  using Fault = pc::browser::BrowserFrontend::Fault;
-  if (fault >= 1 && fault <= 3) frontend.FaultAtNextWait(static_cast<Fault>(fault));
+  using Fault = frontend::browser::BrowserFrontend::Fault;
+  if (fault >= 1 && fault <= 3) page.FaultAtNextWait(static_cast<Fault>(fault));
 }
 
 // The card's 64 KB of video memory, for the page's tests to read the screen.
@@ -103,7 +101,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* vedigra_video_memory() { return machine->car
 int main() {
   mkdir(kDriveA, 0755);
   pc::MachineSetup setup;
-  setup.frontend = &frontend;
+  setup.frontend = &page;
   setup.drives = {{'C', kDriveC}, {'A', kDriveA}};
   setup.startDirectory = kSamplesDirectory;
   static pc::Machine pcMachine(setup);

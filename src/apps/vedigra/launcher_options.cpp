@@ -79,7 +79,7 @@ bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& er
 }
 
 bool TakeGraphics(std::string_view value, LauncherOptions& options, std::string& error) {
-  std::optional<pc::GraphicsChoice> choice = pc::ParseGraphicsChoice(value);
+  std::optional<frontend::GraphicsChoice> choice = frontend::ParseGraphicsChoice(value);
   if (!choice) {
     error = "--graphics is auto, kitty, sixel, symbols or blocks, not '" + std::string(value) + "'";
     return false;

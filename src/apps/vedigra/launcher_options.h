@@ -13,7 +13,7 @@ namespace vedigra {
 
 struct LauncherOptions {
   std::vector<pc::DriveMount> drives;
-  pc::GraphicsChoice graphics = pc::GraphicsChoice::kAuto;
+  frontend::GraphicsChoice graphics = frontend::GraphicsChoice::kAuto;
 };
 
 enum class LauncherRequest { kRun, kHelp, kVersion, kUsageError };

@@ -17,7 +17,7 @@
 
 namespace {
 
-void GiveTerminalBack(int) { pc::RestoreTerminalFromSignal(); }
+void GiveTerminalBack(int) { frontend::RestoreTerminalFromSignal(); }
 
 std::string CurrentDirectory() {
   char path[4096];
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  pc::TerminalFrontend frontend({0, 1, options.graphics});
+  frontend::TerminalFrontend frontend({0, 1, options.graphics});
   if (!frontend.Start(error)) {
     std::fprintf(stderr, "vedigra: %s\n", error.c_str());
     return 1;
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     aborted = abort.what();
   }
   frontend.Stop();
-  WriteOut(pc::LastWordsForTerminal(machine.runtime().LastWords()));
+  WriteOut(frontend::LastWordsForTerminal(machine.runtime().LastWords()));
   if (!aborted.empty()) {
     std::fprintf(stderr, "vedigra: %s\n", aborted.c_str());
     return 1;

@@ -5,7 +5,7 @@
 #include "frontend/browser/browser_keys.h"
 #include "platform/machine/machine.h"
 
-namespace pc::browser {
+namespace frontend::browser {
 
 namespace {
 
@@ -15,9 +15,8 @@ EM_JS(void, ShowOnPage, (int kind, const uint8_t* pixels, int width, int height,
                    blinks != 0);
 });
 EM_ASYNC_JS(void, WaitForKeyOnPage, (), { await Module.page.nextKey(); });
-EM_ASYNC_JS(void, WaitForRefreshOnPage, (double deadline, int orKey), {
-  await Module.page.refresh(deadline, orKey != 0);
-});
+EM_ASYNC_JS(void, WaitForRefreshOnPage, (double deadline, int orKey),
+            { await Module.page.refresh(deadline, orKey != 0); });
 EM_JS(void, SoundOnPage, (int hertz), { Module.page.tone(hertz); });
 
 uint64_t NowMilliseconds() { return static_cast<uint64_t>(emscripten_get_now()); }
@@ -37,15 +36,21 @@ bool BrowserFrontend::KeyDown(std::string_view key, std::string_view code, unsig
   return true;
 }
 
-void BrowserFrontend::Show(Machine& machine) { Present(machine); }
+void BrowserFrontend::Show(pc::Machine& machine) { Present(machine); }
 
-bool BrowserFrontend::Present(Machine& machine) {
+bool BrowserFrontend::Present(pc::Machine& machine) {
   machine.ScanOut(picture_);
   if (shownKnown_ && picture_ == shown_) return false;
   switch (picture_.kind) {
-    case PictureKind::kText: DrawText(picture_.text, raster_); break;
-    case PictureKind::kGraphics: DrawGraphics(picture_.graphics, raster_); break;
-    case PictureKind::kDark: DrawDark(raster_); break;
+    case pc::PictureKind::kText:
+      DrawText(picture_.text, raster_);
+      break;
+    case pc::PictureKind::kGraphics:
+      DrawGraphics(picture_.graphics, raster_);
+      break;
+    case pc::PictureKind::kDark:
+      DrawDark(raster_);
+      break;
   }
   ShowOnPage(static_cast<int>(raster_.kind), raster_.pixels.data(), raster_.width, raster_.height,
              raster_.blinks);
@@ -54,7 +59,7 @@ bool BrowserFrontend::Present(Machine& machine) {
   return true;
 }
 
-void BrowserFrontend::TypeKeys(Machine& machine) {
+void BrowserFrontend::TypeKeys(pc::Machine& machine) {
   while (!keys_.empty() && machine.TypeKey(keys_.front())) keys_.pop_front();
 }
 
@@ -62,19 +67,23 @@ void BrowserFrontend::EnterWait() {
   Fault fault = faultAtNextWait_;
   faultAtNextWait_ = Fault::kNone;
   switch (fault) {
-    case Fault::kNone: return;
-    case Fault::kUnreachable: __builtin_trap();
+    case Fault::kNone:
+      return;
+    case Fault::kUnreachable:
+      __builtin_trap();
     case Fault::kOutOfBounds: {
       // Past the 4 GB that a 32-bit WebAssembly memory can ever have.
       volatile uint8_t* beyond = reinterpret_cast<volatile uint8_t*>(uintptr_t{0xFFFFFFF0});
       *beyond = 1;
       return;
     }
-    case Fault::kStackOverflow: Descend(0); return;
+    case Fault::kStackOverflow:
+      Descend(0);
+      return;
   }
 }
 
-void BrowserFrontend::AwaitKey(Machine& machine) {
+void BrowserFrontend::AwaitKey(pc::Machine& machine) {
   EnterWait();
   Present(machine);
   for (;;) {
@@ -86,7 +95,7 @@ void BrowserFrontend::AwaitKey(Machine& machine) {
 
 // A new picture stands for a whole refresh; a poll with nothing new waits for
 // a key or the next refresh, so that a polling loop leaves the page idle.
-void BrowserFrontend::PollKey(Machine& machine) {
+void BrowserFrontend::PollKey(pc::Machine& machine) {
   EnterWait();
   bool changed = Present(machine);
   uint64_t now = NowMilliseconds();
@@ -96,15 +105,15 @@ void BrowserFrontend::PollKey(Machine& machine) {
   TypeKeys(machine);
 }
 
-void BrowserFrontend::Delay(Machine& machine, uint16_t milliseconds) {
+void BrowserFrontend::Delay(pc::Machine& machine, uint16_t milliseconds) {
   EnterWait();
   Present(machine);
   emscripten_sleep(milliseconds);
   TypeKeys(machine);
 }
 
-void BrowserFrontend::ToneOn(Machine&, uint32_t hertz) { SoundOnPage(static_cast<int>(hertz)); }
+void BrowserFrontend::ToneOn(pc::Machine&, uint32_t hertz) { SoundOnPage(static_cast<int>(hertz)); }
 
-void BrowserFrontend::ToneOff(Machine&) { SoundOnPage(0); }
+void BrowserFrontend::ToneOff(pc::Machine&) { SoundOnPage(0); }
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

@@ -17,39 +17,39 @@
 #include "platform/frontend.h"
 #include "platform/monitor.h"
 
-namespace pc::browser {
+namespace frontend::browser {
 
-class BrowserFrontend : public Frontend {
+class BrowserFrontend : public pc::Frontend {
  public:
   // A keydown event of the page (browser_keys.h), queued for the keyboard;
   // false when the program has no use for the key. Called by the page at any
   // time, the program waiting or not.
   bool KeyDown(std::string_view key, std::string_view code, unsigned modifiers);
   // Shows the monitor now, outside the program's waits (once a run has ended).
-  void Show(Machine& machine);
+  void Show(pc::Machine& machine);
   // Faults the next wait point can make, for the page's fault path and its test.
   enum class Fault : uint8_t { kNone, kUnreachable, kOutOfBounds, kStackOverflow };
   void FaultAtNextWait(Fault fault) { faultAtNextWait_ = fault; }
 
-  void AwaitKey(Machine& machine) override;
-  void PollKey(Machine& machine) override;
-  void Delay(Machine& machine, uint16_t milliseconds) override;
-  void ToneOn(Machine& machine, uint32_t hertz) override;
-  void ToneOff(Machine& machine) override;
+  void AwaitKey(pc::Machine& machine) override;
+  void PollKey(pc::Machine& machine) override;
+  void Delay(pc::Machine& machine, uint16_t milliseconds) override;
+  void ToneOn(pc::Machine& machine, uint32_t hertz) override;
+  void ToneOff(pc::Machine& machine) override;
 
  private:
   // Hands the monitor's picture to the page when it changed; true then.
-  bool Present(Machine& machine);
-  void TypeKeys(Machine& machine);
+  bool Present(pc::Machine& machine);
+  void TypeKeys(pc::Machine& machine);
   void EnterWait();
 
   std::deque<uint16_t> keys_;
-  MonitorPicture picture_;
-  MonitorPicture shown_;
+  pc::MonitorPicture picture_;
+  pc::MonitorPicture shown_;
   bool shownKnown_ = false;
   Raster raster_;
   graphics::FramePacer pacer_;
   Fault faultAtNextWait_ = Fault::kNone;
 };
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

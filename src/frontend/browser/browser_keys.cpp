@@ -3,7 +3,7 @@
 #include "base/cp437.h"
 #include "platform/keystrokes.h"
 
-namespace pc::browser {
+namespace frontend::browser {
 
 namespace {
 
@@ -13,18 +13,18 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", keystroke::kEnter},       {"Escape", keystroke::kEsc},
+    {"Enter", keystroke::kEnter},         {"Escape", keystroke::kEsc},
     {"Backspace", keystroke::kBackspace}, {"Tab", keystroke::kTab},
-    {"ArrowUp", keystroke::kUp},        {"ArrowDown", keystroke::kDown},
-    {"ArrowLeft", keystroke::kLeft},    {"ArrowRight", keystroke::kRight},
-    {"Home", keystroke::kHome},         {"End", keystroke::kEnd},
-    {"PageUp", keystroke::kPageUp},     {"PageDown", keystroke::kPageDown},
-    {"Insert", keystroke::kInsert},     {"Delete", keystroke::kDelete},
-    {"F1", keystroke::Function(1)},     {"F2", keystroke::Function(2)},
-    {"F3", keystroke::Function(3)},     {"F4", keystroke::Function(4)},
-    {"F5", keystroke::Function(5)},     {"F6", keystroke::Function(6)},
-    {"F7", keystroke::Function(7)},     {"F8", keystroke::Function(8)},
-    {"F9", keystroke::Function(9)},     {"F10", keystroke::Function(10)},
+    {"ArrowUp", keystroke::kUp},          {"ArrowDown", keystroke::kDown},
+    {"ArrowLeft", keystroke::kLeft},      {"ArrowRight", keystroke::kRight},
+    {"Home", keystroke::kHome},           {"End", keystroke::kEnd},
+    {"PageUp", keystroke::kPageUp},       {"PageDown", keystroke::kPageDown},
+    {"Insert", keystroke::kInsert},       {"Delete", keystroke::kDelete},
+    {"F1", keystroke::Function(1)},       {"F2", keystroke::Function(2)},
+    {"F3", keystroke::Function(3)},       {"F4", keystroke::Function(4)},
+    {"F5", keystroke::Function(5)},       {"F6", keystroke::Function(6)},
+    {"F7", keystroke::Function(7)},       {"F8", keystroke::Function(8)},
+    {"F9", keystroke::Function(9)},       {"F10", keystroke::Function(10)},
 };
 
 constexpr uint16_t kShiftTab = 0x0F00;
@@ -82,4 +82,4 @@ uint16_t KeystrokeOf(std::string_view key, std::string_view code, unsigned modif
   return point < 0 ? 0 : TypedCharacter(point);
 }
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pc::browser {
+namespace frontend::browser {
 
 enum Modifier : unsigned { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8 };
 
 uint16_t KeystrokeOf(std::string_view key, std::string_view code, unsigned modifiers);
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

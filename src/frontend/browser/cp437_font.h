@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace pc::browser {
+namespace frontend::browser {
 
 inline constexpr int kCellWidth = 9;
 inline constexpr int kCellHeight = 14;
@@ -30,4 +30,4 @@ constexpr uint16_t GlyphLine(uint8_t character, int line) {
   return static_cast<uint16_t>(eight << 1 | ninth);
 }
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

@@ -4,7 +4,7 @@
 
 #include "frontend/terminal/cell_look.h"
 
-namespace pc::browser {
+namespace frontend::browser {
 
 namespace {
 
@@ -30,7 +30,7 @@ CellInk InkOf(uint8_t attribute, bool blinkEnabled) {
 
 // The cursor's lines: first to last, wrapping past the cell's bottom when the
 // first is below the last, as the 6845 draws them.
-bool CursorLine(const TextPicture& text, int line) {
+bool CursorLine(const pc::TextPicture& text, int line) {
   if (text.cursorFirstLine <= text.cursorLastLine)
     return line >= text.cursorFirstLine && line <= text.cursorLastLine;
   return line >= text.cursorFirstLine || line <= text.cursorLastLine;
@@ -38,14 +38,14 @@ bool CursorLine(const TextPicture& text, int line) {
 
 }  // namespace
 
-void DrawText(const TextPicture& text, Raster& raster) {
-  raster.kind = PictureKind::kText;
+void DrawText(const pc::TextPicture& text, Raster& raster) {
+  raster.kind = pc::PictureKind::kText;
   raster.width = static_cast<uint16_t>(text.columns * kCellWidth);
   raster.height = static_cast<uint16_t>(text.rows * kCellHeight);
   raster.blinks = text.cursorVisible;
   for (int row = 0; row < text.rows; ++row) {
     for (int column = 0; column < text.columns; ++column) {
-      TextCell cell = text.cells[row * text.columns + column];
+      pc::TextCell cell = text.cells[row * text.columns + column];
       CellInk ink = InkOf(cell.attribute, text.blinkEnabled);
       bool cursorCell = text.cursorVisible && row == text.cursorRow && column == text.cursorColumn;
       raster.blinks |= ink.blink;
@@ -53,8 +53,8 @@ void DrawText(const TextPicture& text, Raster& raster) {
         uint16_t bits = GlyphLine(cell.character, line);
         if (ink.underline && line == kUnderlineLine) bits = 0x1FF;
         bool cursor = cursorCell && CursorLine(text, line);
-        uint8_t* out = raster.pixels.data() + (row * kCellHeight + line) * raster.width +
-                       column * kCellWidth;
+        uint8_t* out =
+            raster.pixels.data() + (row * kCellHeight + line) * raster.width + column * kCellWidth;
         for (int x = 0; x < kCellWidth; ++x) {
           bool lit = (bits >> (kCellWidth - 1 - x) & 1) != 0;
           Level steady = lit ? ink.foreground : ink.background;
@@ -65,26 +65,27 @@ void DrawText(const TextPicture& text, Raster& raster) {
   }
 }
 
-void DrawGraphics(const GraphicsPicture& graphics, Raster& raster) {
-  raster.kind = PictureKind::kGraphics;
+void DrawGraphics(const pc::GraphicsPicture& graphics, Raster& raster) {
+  raster.kind = pc::PictureKind::kGraphics;
   raster.width = graphics.width;
   raster.height = graphics.height;
   raster.blinks = false;
   constexpr uint8_t kLit = Pixel(kNormal, kNormal);
   constexpr uint8_t kDark = Pixel(kBlack, kBlack);
   for (int y = 0; y < graphics.height; ++y) {
-    const uint8_t* bits = graphics.bits.data() + y * GraphicsPicture::kMaxBytesPerRow;
+    const uint8_t* bits = graphics.bits.data() + y * pc::GraphicsPicture::kMaxBytesPerRow;
     uint8_t* out = raster.pixels.data() + y * graphics.width;
-    for (int x = 0; x < graphics.width; ++x) out[x] = (bits[x >> 3] >> (7 - (x & 7)) & 1) ? kLit : kDark;
+    for (int x = 0; x < graphics.width; ++x)
+      out[x] = (bits[x >> 3] >> (7 - (x & 7)) & 1) ? kLit : kDark;
   }
 }
 
 void DrawDark(Raster& raster) {
-  raster.kind = PictureKind::kDark;
+  raster.kind = pc::PictureKind::kDark;
   raster.width = Raster::kMaxWidth;
   raster.height = Raster::kMaxHeight;
   raster.blinks = false;
   std::fill(raster.pixels.begin(), raster.pixels.end(), Pixel(kBlack, kBlack));
 }
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

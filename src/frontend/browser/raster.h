@@ -10,7 +10,7 @@
 #include "frontend/browser/cp437_font.h"
 #include "platform/monitor.h"
 
-namespace pc::browser {
+namespace frontend::browser {
 
 // Brightness levels of the phosphor.
 enum Level : uint8_t { kBlack = 0, kDim = 1, kNormal = 2, kIntense = 3 };
@@ -24,24 +24,24 @@ constexpr uint8_t Pixel(Level steady, Level blinkedOff, bool cursor = false) {
 }
 
 struct Raster {
-  static constexpr int kMaxWidth = TextPicture::kMaxColumns * kCellWidth;  // 720
-  static constexpr int kMaxHeight = TextPicture::kMaxRows * kCellHeight;   // 350
+  static constexpr int kMaxWidth = pc::TextPicture::kMaxColumns * kCellWidth;  // 720
+  static constexpr int kMaxHeight = pc::TextPicture::kMaxRows * kCellHeight;   // 350
 
-  PictureKind kind = PictureKind::kDark;
+  pc::PictureKind kind = pc::PictureKind::kDark;
   uint16_t width = 0;
   uint16_t height = 0;
-  bool blinks = false;  // some pixel changes with the blink phases
+  bool blinks = false;                                   // some pixel changes with the blink phases
   std::array<uint8_t, kMaxWidth * kMaxHeight> pixels{};  // row-major, `width` a row
 };
 
 // The text screen in the card's cells: glyphs, attributes as the monochrome
 // display shows them, the cursor's lines.
-void DrawText(const TextPicture& text, Raster& raster);
+void DrawText(const pc::TextPicture& text, Raster& raster);
 
 // The graphics page, one pixel a bit.
-void DrawGraphics(const GraphicsPicture& graphics, Raster& raster);
+void DrawGraphics(const pc::GraphicsPicture& graphics, Raster& raster);
 
 // Video off.
 void DrawDark(Raster& raster);
 
-}  // namespace pc::browser
+}  // namespace frontend::browser

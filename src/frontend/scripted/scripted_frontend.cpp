@@ -3,7 +3,7 @@
 #include "platform/keystrokes.h"
 #include "platform/machine/machine.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -37,20 +37,20 @@ void ScriptedFrontend::TypeText(std::string_view characters) {
 
 std::size_t ScriptedFrontend::KeysLeft() const { return script_.size(); }
 
-const std::vector<MonitorPicture>& ScriptedFrontend::frames() const { return frames_; }
+const std::vector<pc::MonitorPicture>& ScriptedFrontend::frames() const { return frames_; }
 const std::vector<ToneEvent>& ScriptedFrontend::tones() const { return tones_; }
 const std::vector<uint16_t>& ScriptedFrontend::delays() const { return delays_; }
 uint64_t ScriptedFrontend::milliseconds() const { return milliseconds_; }
 uint64_t ScriptedFrontend::polls() const { return polls_; }
 
-bool ScriptedFrontend::Present(Machine& machine) {
+bool ScriptedFrontend::Present(pc::Machine& machine) {
   machine.ScanOut(picture_);
   if (!frames_.empty() && frames_.back() == picture_) return false;
   frames_.push_back(picture_);
   return true;
 }
 
-bool ScriptedFrontend::TypeDueKey(Machine& machine) {
+bool ScriptedFrontend::TypeDueKey(pc::Machine& machine) {
   if (script_.empty()) return false;
   if (pollsWaited_ < script_.front().pollsFirst) return false;
   if (!machine.TypeKey(script_.front().keystroke)) return false;  // the buffer is full: later
@@ -60,36 +60,36 @@ bool ScriptedFrontend::TypeDueKey(Machine& machine) {
   return true;
 }
 
-void ScriptedFrontend::AwaitKey(Machine& machine) {
+void ScriptedFrontend::AwaitKey(pc::Machine& machine) {
   Present(machine);
-  if (script_.empty()) throw RunAborted("the key script ran out");
+  if (script_.empty()) throw pc::RunAborted("the key script ran out");
   pollsWaited_ = script_.front().pollsFirst;  // a key read types the next key at once
   TypeDueKey(machine);
 }
 
-void ScriptedFrontend::PollKey(Machine& machine) {
+void ScriptedFrontend::PollKey(pc::Machine& machine) {
   ++polls_;
   // A poll that finds a new picture waits a frame for it.
-  if (Present(machine)) milliseconds_ += kRefreshMilliseconds;
+  if (Present(machine)) milliseconds_ += pc::kRefreshMilliseconds;
   if (script_.empty()) {
     if (++idlePolls_ >= kIdlePollLimit)
-      throw RunAborted("the program polled the keyboard a million times with no key left");
+      throw pc::RunAborted("the program polled the keyboard a million times with no key left");
     return;
   }
   if (!TypeDueKey(machine) && pollsWaited_ < script_.front().pollsFirst) ++pollsWaited_;
 }
 
-void ScriptedFrontend::Delay(Machine& machine, uint16_t milliseconds) {
+void ScriptedFrontend::Delay(pc::Machine& machine, uint16_t milliseconds) {
   Present(machine);
   delays_.push_back(milliseconds);
   milliseconds_ += milliseconds;
   TypeDueKey(machine);
 }
 
-void ScriptedFrontend::ToneOn(Machine&, uint32_t hertz) {
+void ScriptedFrontend::ToneOn(pc::Machine&, uint32_t hertz) {
   tones_.push_back({hertz, milliseconds_});
 }
 
-void ScriptedFrontend::ToneOff(Machine&) { tones_.push_back({0, milliseconds_}); }
+void ScriptedFrontend::ToneOff(pc::Machine&) { tones_.push_back({0, milliseconds_}); }
 
-}  // namespace pc
+}  // namespace frontend

@@ -13,14 +13,14 @@
 #include "platform/frontend.h"
 #include "platform/monitor.h"
 
-namespace pc {
+namespace frontend {
 
 struct ToneEvent {
   uint32_t hertz;  // 0: the tone stopped
   uint64_t atMilliseconds;
 };
 
-class ScriptedFrontend : public Frontend {
+class ScriptedFrontend : public pc::Frontend {
  public:
   // Queues a keystroke. It is typed at the first wait point after the keys
   // before it were typed, once `pollsFirst` key polls have passed without
@@ -34,7 +34,7 @@ class ScriptedFrontend : public Frontend {
 
   // Frames in the order shown; a frame is recorded whenever the monitor
   // shows something other than the frame before.
-  const std::vector<MonitorPicture>& frames() const;
+  const std::vector<pc::MonitorPicture>& frames() const;
   const std::vector<ToneEvent>& tones() const;
   const std::vector<uint16_t>& delays() const;
   // Time as the program has spent it: each Delay adds its milliseconds, and a
@@ -42,12 +42,13 @@ class ScriptedFrontend : public Frontend {
   uint64_t milliseconds() const;
   uint64_t polls() const;
 
-  void AwaitKey(Machine& machine) override;  // throws RunAborted when the script is out of keys
-  void PollKey(
-      Machine& machine) override;  // throws RunAborted after a long run of polls with no key left
-  void Delay(Machine& machine, uint16_t milliseconds) override;
-  void ToneOn(Machine& machine, uint32_t hertz) override;
-  void ToneOff(Machine& machine) override;
+  void AwaitKey(
+      pc::Machine& machine) override;  // throws pc::RunAborted when the script is out of keys
+  void PollKey(pc::Machine& machine)
+      override;  // throws pc::RunAborted after a long run of polls with no key left
+  void Delay(pc::Machine& machine, uint16_t milliseconds) override;
+  void ToneOn(pc::Machine& machine, uint32_t hertz) override;
+  void ToneOff(pc::Machine& machine) override;
 
  private:
   struct ScriptedKey {
@@ -55,19 +56,19 @@ class ScriptedFrontend : public Frontend {
     int pollsFirst;
   };
   // Records the monitor's picture when it differs from the last frame; true then.
-  bool Present(Machine& machine);
+  bool Present(pc::Machine& machine);
   // Types the next key of the script if its polls have passed and the buffer has room.
-  bool TypeDueKey(Machine& machine);
+  bool TypeDueKey(pc::Machine& machine);
 
   std::deque<ScriptedKey> script_;
   int pollsWaited_ = 0;
-  std::vector<MonitorPicture> frames_;
+  std::vector<pc::MonitorPicture> frames_;
   std::vector<ToneEvent> tones_;
   std::vector<uint16_t> delays_;
   uint64_t milliseconds_ = 0;
   uint64_t polls_ = 0;
   uint64_t idlePolls_ = 0;
-  MonitorPicture picture_;
+  pc::MonitorPicture picture_;
 };
 
-}  // namespace pc
+}  // namespace frontend

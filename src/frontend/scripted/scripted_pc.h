@@ -11,13 +11,14 @@
 #include "frontend/scripted/scripted_frontend.h"
 #include "platform/machine/machine.h"
 
-namespace pc {
+namespace frontend {
 
 class ScriptedPc {
  public:
-  explicit ScriptedPc(MachineSetup setup = {});  // setup.frontend is replaced by the scripted one
+  explicit ScriptedPc(
+      pc::MachineSetup setup = {});  // setup.frontend is replaced by the scripted one
 
-  Machine& machine() { return machine_; }
+  pc::Machine& machine() { return machine_; }
   ScriptedFrontend& frontend() { return frontend_; }
 
   // RunProgram on this machine; the exit code.
@@ -30,8 +31,8 @@ class ScriptedPc {
 
  private:
   ScriptedFrontend frontend_;
-  Machine machine_;
-  MachineScope scope_;
+  pc::Machine machine_;
+  pc::MachineScope scope_;
 };
 
-}  // namespace pc
+}  // namespace frontend

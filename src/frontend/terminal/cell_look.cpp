@@ -1,6 +1,6 @@
 #include "frontend/terminal/cell_look.h"
 
-namespace pc {
+namespace frontend {
 
 CellLook MonochromeLook(uint8_t attribute, bool blinkEnabled) {
   int foreground = attribute & 0x07;
@@ -37,4 +37,4 @@ void AppendSgr(const CellLook& look, std::string& out) {
   out += 'm';
 }
 
-}  // namespace pc
+}  // namespace frontend

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pc {
+namespace frontend {
 
 struct CellLook {
   bool invisible = false;  // drawn as a blank
@@ -26,4 +26,4 @@ CellLook MonochromeLook(uint8_t attribute, bool blinkEnabled);
 // Appends the SGR sequence of a look, starting from 0: ESC [ 0 ; ... m.
 void AppendSgr(const CellLook& look, std::string& out);
 
-}  // namespace pc
+}  // namespace frontend

@@ -5,7 +5,7 @@
 #include "frontend/terminal/monotonic_clock.h"
 #include "frontend/terminal/terminal_session.h"
 
-namespace pc {
+namespace frontend {
 
 void FrameOutput::Send(std::string_view frame, std::string_view ending) {
   rest_.erase(0, at_);
@@ -53,4 +53,4 @@ void FrameOutput::Finish(int milliseconds) {
   }
 }
 
-}  // namespace pc
+}  // namespace frontend

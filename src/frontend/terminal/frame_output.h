@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace frontend {
 
 class FrameOutput {
  public:
@@ -36,4 +36,4 @@ class FrameOutput {
   std::string ending_;
 };
 
-}  // namespace pc
+}  // namespace frontend

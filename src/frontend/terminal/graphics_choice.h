@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace pc {
+namespace frontend {
 
 enum class GraphicsChoice : uint8_t { kAuto, kKitty, kSixel, kSymbols, kBlocks };
 
@@ -20,4 +20,4 @@ constexpr std::optional<GraphicsChoice> ParseGraphicsChoice(std::string_view nam
   return std::nullopt;
 }
 
-}  // namespace pc
+}  // namespace frontend

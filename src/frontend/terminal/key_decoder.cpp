@@ -3,7 +3,7 @@
 #include "frontend/terminal/key_tables.h"
 #include "platform/keystrokes.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -317,4 +317,4 @@ void KeyDecoder::Utf8(uint8_t byte, uint64_t now) {
   if (valid && !altCharacter_) PushKey(TypedCharacterKey(codePoint_));
 }
 
-}  // namespace pc
+}  // namespace frontend

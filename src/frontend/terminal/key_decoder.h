@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace frontend {
 
 struct TerminalReply {
   enum class Kind : uint8_t {
@@ -105,4 +105,4 @@ class KeyDecoder {
   std::deque<TerminalReply> replies_;
 };
 
-}  // namespace pc
+}  // namespace frontend

@@ -5,7 +5,7 @@
 #include "base/cp437.h"
 #include "platform/keystrokes.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -173,4 +173,4 @@ uint16_t TypedCharacterKey(uint32_t codePoint) {
   return 0;
 }
 
-}  // namespace pc
+}  // namespace frontend

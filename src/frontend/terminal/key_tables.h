@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace pc {
+namespace frontend {
 
 // A byte 00h-7Fh as the terminal sends it for a key: letters, digits,
 // punctuation and blank with the scan code of their key on a PC keyboard,
@@ -44,4 +44,4 @@ uint16_t CodePointKey(uint32_t codePoint, unsigned modifiers);
 // pad with Alt.
 uint16_t TypedCharacterKey(uint32_t codePoint);
 
-}  // namespace pc
+}  // namespace frontend

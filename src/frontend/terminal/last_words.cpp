@@ -2,7 +2,7 @@
 
 #include "base/cp437.h"
 
-namespace pc {
+namespace frontend {
 
 std::string LastWordsForTerminal(std::string_view cp437Text) {
   std::string out;
@@ -25,4 +25,4 @@ std::string LastWordsForTerminal(std::string_view cp437Text) {
   return out;
 }
 
-}  // namespace pc
+}  // namespace frontend

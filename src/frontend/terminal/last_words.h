@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace frontend {
 
 std::string LastWordsForTerminal(std::string_view cp437Text);
 
-}  // namespace pc
+}  // namespace frontend

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace pc {
+namespace frontend {
 
 inline uint64_t MonotonicMicroseconds() {
   timespec now;
@@ -13,4 +13,4 @@ inline uint64_t MonotonicMicroseconds() {
 
 inline uint64_t MonotonicMilliseconds() { return MonotonicMicroseconds() / 1000; }
 
-}  // namespace pc
+}  // namespace frontend

@@ -3,7 +3,7 @@
 // Where the PC's 80x25 text screen stands in the terminal: centred, when the
 // terminal is large enough to hold it.
 
-namespace pc {
+namespace frontend {
 
 struct ScreenArea {
   static constexpr int kColumns = 80;
@@ -27,4 +27,4 @@ constexpr ScreenArea PlaceScreen(int terminalColumns, int terminalRows) {
   return area;
 }
 
-}  // namespace pc
+}  // namespace frontend

@@ -1,6 +1,6 @@
 #include "frontend/terminal/size_notice.h"
 
-namespace pc {
+namespace frontend {
 
 void AppendSizeNotice(const ScreenArea& area, std::string& out) {
   std::string notice = "Vedigra needs at least 80x25; this terminal is " +
@@ -12,4 +12,4 @@ void AppendSizeNotice(const ScreenArea& area, std::string& out) {
   out += notice;
 }
 
-}  // namespace pc
+}  // namespace frontend

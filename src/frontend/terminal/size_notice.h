@@ -7,9 +7,9 @@
 
 #include "frontend/terminal/screen_area.h"
 
-namespace pc {
+namespace frontend {
 
 // Appends: the terminal cleared, the notice on its first row, cut to its width.
 void AppendSizeNotice(const ScreenArea& area, std::string& out);
 
-}  // namespace pc
+}  // namespace frontend

@@ -10,7 +10,7 @@
 #include "frontend/terminal/wake_pipe.h"
 #include "platform/machine/machine.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -97,7 +97,7 @@ void TerminalFrontend::ConfigureGraphics() {
   graphicsKnown_ = false;
 }
 
-bool TerminalFrontend::Present(Machine& machine) {
+bool TerminalFrontend::Present(pc::Machine& machine) {
   if (woken_) {
     // Resized, or given back and taken again: everything is drawn anew, so
     // the rest of a frame that may be cut short need not go out.
@@ -106,7 +106,7 @@ bool TerminalFrontend::Present(Machine& machine) {
     MeasureTerminal();
   }
   machine.ScanOut(picture_);
-  bool leavesGraphics = picture_.kind != PictureKind::kGraphics || !area_.Fits();
+  bool leavesGraphics = picture_.kind != pc::PictureKind::kGraphics || !area_.Fits();
   // While the terminal is still taking the last frame this picture is
   // dropped: the one after the last frame is made from the latest. A frame
   // of the graphics page is given up, where it may be, for the text screen.
@@ -123,9 +123,9 @@ bool TerminalFrontend::Present(Machine& machine) {
   if (!area_.Fits()) {
     if (!noticeShown_) AppendSizeNotice(area_, out_);
     noticeShown_ = true;
-  } else if (picture_.kind == PictureKind::kText) {
+  } else if (picture_.kind == pc::PictureKind::kText) {
     text_.Draw(picture_.text, area_, out_);
-  } else if (picture_.kind == PictureKind::kGraphics) {
+  } else if (picture_.kind == pc::PictureKind::kGraphics) {
     if (!graphicsKnown_ || !(shownGraphics_ == picture_.graphics)) {
       graphics_.Draw(picture_.graphics, out_);
       shownGraphics_ = picture_.graphics;
@@ -141,11 +141,11 @@ bool TerminalFrontend::Present(Machine& machine) {
   if (out_.empty()) return false;
   out_.insert(0, kBeginUpdate);
   out_ += kEndUpdate;
-  output_.Send(out_, picture_.kind == PictureKind::kGraphics ? graphics_.CutEnding() : "");
+  output_.Send(out_, picture_.kind == pc::PictureKind::kGraphics ? graphics_.CutEnding() : "");
   return true;
 }
 
-void TerminalFrontend::CatchUp(Machine& machine) {
+void TerminalFrontend::CatchUp(pc::Machine& machine) {
   if (woken_ || (behind_ && !output_.Pending())) Present(machine);
 }
 
@@ -184,7 +184,7 @@ bool TerminalFrontend::Collect(int milliseconds) {
   return came;
 }
 
-void TerminalFrontend::TypeKeys(Machine& machine) {
+void TerminalFrontend::TypeKeys(pc::Machine& machine) {
   for (;;) {
     if (heldKey_ == 0 && !decoder_.TakeKey(heldKey_)) return;
     if (!machine.TypeKey(heldKey_)) return;
@@ -194,11 +194,11 @@ void TerminalFrontend::TypeKeys(Machine& machine) {
 
 // With no terminal to read, a program waiting for keys would wait forever.
 void TerminalFrontend::EndIfGone() const {
-  if (inputEnded_) throw RunAborted("the terminal has gone");
-  if (!TerminalOpen()) throw RunAborted("the terminal was given back");
+  if (inputEnded_) throw pc::RunAborted("the terminal has gone");
+  if (!TerminalOpen()) throw pc::RunAborted("the terminal was given back");
 }
 
-void TerminalFrontend::AwaitKey(Machine& machine) {
+void TerminalFrontend::AwaitKey(pc::Machine& machine) {
   Present(machine);
   for (;;) {
     TypeKeys(machine);
@@ -212,7 +212,7 @@ void TerminalFrontend::AwaitKey(Machine& machine) {
 // Paced to the monitor's refresh: a new picture, sent or dropped, stands
 // for a whole frame (keys typed meanwhile are kept), and a poll with nothing
 // new waits for a key or the next refresh rather than spinning.
-void TerminalFrontend::PollKey(Machine& machine) {
+void TerminalFrontend::PollKey(pc::Machine& machine) {
   if (!machine.KeyWaiting()) EndIfGone();
   bool changed = Present(machine);
   uint64_t now = MonotonicMilliseconds();
@@ -229,7 +229,7 @@ void TerminalFrontend::PollKey(Machine& machine) {
   TypeKeys(machine);
 }
 
-void TerminalFrontend::Delay(Machine& machine, uint16_t milliseconds) {
+void TerminalFrontend::Delay(pc::Machine& machine, uint16_t milliseconds) {
   Present(machine);
   // Counted in microseconds, and waits rounded up, so that a delay never ends early.
   uint64_t end = MonotonicMicroseconds() + uint64_t{milliseconds} * 1000;
@@ -243,11 +243,11 @@ void TerminalFrontend::Delay(Machine& machine, uint16_t milliseconds) {
   TypeKeys(machine);
 }
 
-void TerminalFrontend::ToneOn(Machine&, uint32_t) {
+void TerminalFrontend::ToneOn(pc::Machine&, uint32_t) {
   if (!toneSounding_) output_.Append("\a");
   toneSounding_ = true;
 }
 
-void TerminalFrontend::ToneOff(Machine&) { toneSounding_ = false; }
+void TerminalFrontend::ToneOff(pc::Machine&) { toneSounding_ = false; }
 
-}  // namespace pc
+}  // namespace frontend

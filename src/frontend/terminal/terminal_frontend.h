@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/terminal/frame_output.h"
 #include "frontend/terminal/graphics/capabilities.h"
 #include "frontend/terminal/graphics/frame_pacer.h"
 #include "frontend/terminal/graphics/graphics_page.h"
-#include "frontend/terminal/frame_output.h"
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/screen_area.h"
@@ -23,7 +23,7 @@
 #include "platform/frontend.h"
 #include "platform/monitor.h"
 
-namespace pc {
+namespace frontend {
 
 struct TerminalOptions {
   int input = 0;  // descriptors of the terminal
@@ -31,7 +31,7 @@ struct TerminalOptions {
   GraphicsChoice graphics = GraphicsChoice::kAuto;
 };
 
-class TerminalFrontend : public Frontend {
+class TerminalFrontend : public pc::Frontend {
  public:
   explicit TerminalFrontend(TerminalOptions options = {});
   ~TerminalFrontend() override;
@@ -47,26 +47,26 @@ class TerminalFrontend : public Frontend {
 
   const TerminalAnswers& answers() const { return answers_; }
 
-  void AwaitKey(Machine& machine) override;  // throws RunAborted when the terminal has gone
-  void PollKey(Machine& machine) override;   // throws RunAborted as AwaitKey
-  void Delay(Machine& machine, uint16_t milliseconds) override;
-  void ToneOn(Machine& machine, uint32_t hertz) override;
-  void ToneOff(Machine& machine) override;
+  void AwaitKey(pc::Machine& machine) override;  // throws pc::RunAborted when the terminal has gone
+  void PollKey(pc::Machine& machine) override;   // throws pc::RunAborted as AwaitKey
+  void Delay(pc::Machine& machine, uint16_t milliseconds) override;
+  void ToneOn(pc::Machine& machine, uint32_t hertz) override;
+  void ToneOff(pc::Machine& machine) override;
 
  private:
   // Shows the monitor; true when the terminal was given something new, or
   // would have been but was still taking the last frame (behind_).
-  bool Present(Machine& machine);
+  bool Present(pc::Machine& machine);
   // Presents again when the terminal changed or has taken a frame that kept
   // a newer picture back.
-  void CatchUp(Machine& machine);
+  void CatchUp(pc::Machine& machine);
   void MeasureTerminal();
   void ConfigureGraphics();
   // Waits up to `milliseconds` (-1: until something happens) for input or a
   // wake, and reads what came, sending more of a frame whenever the terminal
   // has room; true when input or a wake came.
   bool Collect(int milliseconds);
-  void TypeKeys(Machine& machine);
+  void TypeKeys(pc::Machine& machine);
   // Throws RunAborted when the terminal has gone or was given back.
   void EndIfGone() const;
 
@@ -79,12 +79,12 @@ class TerminalFrontend : public Frontend {
   bool inputEnded_ = false;
   bool woken_ = false;  // resized or continued: measure and redraw everything
 
-  MonitorPicture picture_;
+  pc::MonitorPicture picture_;
   TerminalSize size_;
   ScreenArea area_;
   TextScreen text_;
   bool shownKnown_ = false;  // whether the terminal shows what shownKind_ says
-  PictureKind shownKind_ = PictureKind::kDark;
+  pc::PictureKind shownKind_ = pc::PictureKind::kDark;
   bool noticeShown_ = false;
   bool toneSounding_ = false;
   std::string out_;
@@ -94,9 +94,9 @@ class TerminalFrontend : public Frontend {
   // The graphics page and the monitor's refresh.
   graphics::TerminalAbilities abilities_;
   graphics::GraphicsPage graphics_;
-  GraphicsPicture shownGraphics_;
+  pc::GraphicsPicture shownGraphics_;
   bool graphicsKnown_ = false;  // the terminal shows shownGraphics_
   graphics::FramePacer pacer_;
 };
 
-}  // namespace pc
+}  // namespace frontend

@@ -7,7 +7,7 @@
 #include "frontend/terminal/monotonic_clock.h"
 #include "frontend/terminal/terminal_session.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -78,4 +78,4 @@ TerminalAnswers AskTerminal(KeyDecoder& decoder, std::string_view questions, int
   return answers;
 }
 
-}  // namespace pc
+}  // namespace frontend

@@ -11,7 +11,7 @@
 
 #include "frontend/terminal/key_decoder.h"
 
-namespace pc {
+namespace frontend {
 
 struct TerminalQuestion {
   std::string_view text;
@@ -60,4 +60,4 @@ void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers);
 TerminalAnswers AskTerminal(KeyDecoder& decoder, std::string_view questions,
                             int milliseconds = kAnswerMilliseconds);
 
-}  // namespace pc
+}  // namespace frontend

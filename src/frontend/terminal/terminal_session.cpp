@@ -12,7 +12,7 @@
 
 #include "frontend/terminal/wake_pipe.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -277,4 +277,4 @@ void RestoreTerminalFromSignal() {
   GiveBack();
 }
 
-}  // namespace pc
+}  // namespace frontend

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace frontend {
 
 // Takes the terminal on the descriptors in raw mode, writing nothing yet:
 // false, with the reason, when they are not a terminal or its modes cannot
@@ -63,4 +63,4 @@ void PushKittyKeyboard();
 // termios. For fault handlers that end the process without unwinding.
 void RestoreTerminalFromSignal();
 
-}  // namespace pc
+}  // namespace frontend

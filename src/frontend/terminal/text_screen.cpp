@@ -2,7 +2,7 @@
 
 #include "base/cp437.h"
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
 constexpr const char* kClearScreen = "\x1b[0m\x1b[2J";
 
-bool CursorOnScreen(const TextPicture& picture) {
+bool CursorOnScreen(const pc::TextPicture& picture) {
   return picture.cursorVisible && picture.cursorRow < picture.rows &&
          picture.cursorColumn < picture.columns;
 }
@@ -25,7 +25,7 @@ void AppendCursorMove(int row, int column, std::string& out) {
   out += 'H';
 }
 
-void TextScreen::Draw(const TextPicture& picture, const ScreenArea& area, std::string& out) {
+void TextScreen::Draw(const pc::TextPicture& picture, const ScreenArea& area, std::string& out) {
   bool everything = !known_ || area != shownArea_ || picture.columns != shown_.columns ||
                     picture.rows != shown_.rows || picture.blinkEnabled != shown_.blinkEnabled;
   std::size_t start = out.size();
@@ -64,9 +64,9 @@ void TextScreen::Draw(const TextPicture& picture, const ScreenArea& area, std::s
   known_ = true;
 }
 
-void TextScreen::DrawCell(const TextPicture& picture, int row, int column, const ScreenArea& area,
-                          std::string& out) {
-  const TextCell& cell = picture.cells[row * picture.columns + column];
+void TextScreen::DrawCell(const pc::TextPicture& picture, int row, int column,
+                          const ScreenArea& area, std::string& out) {
+  const pc::TextCell& cell = picture.cells[row * picture.columns + column];
   if (row != cursorRow_ || column != cursorColumn_)
     AppendCursorMove(area.top + row, area.left + column, out);
   CellLook look = MonochromeLook(cell.attribute, picture.blinkEnabled);
@@ -78,4 +78,4 @@ void TextScreen::DrawCell(const TextPicture& picture, int row, int column, const
   cursorColumn_ = column + 1;
 }
 
-}  // namespace pc
+}  // namespace frontend

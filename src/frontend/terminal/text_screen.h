@@ -11,23 +11,23 @@
 #include "frontend/terminal/screen_area.h"
 #include "platform/monitor.h"
 
-namespace pc {
+namespace frontend {
 
 class TextScreen {
  public:
   // Appends to `out` what turns the terminal's area into the picture: the
   // cells that differ from the last picture drawn, then the cursor.
-  void Draw(const TextPicture& picture, const ScreenArea& area, std::string& out);
+  void Draw(const pc::TextPicture& picture, const ScreenArea& area, std::string& out);
   // The terminal's contents are unknown (cleared, resized, something else
   // was shown): the next Draw clears the terminal and draws every cell.
   void Forget() { known_ = false; }
 
  private:
-  void DrawCell(const TextPicture& picture, int row, int column, const ScreenArea& area,
+  void DrawCell(const pc::TextPicture& picture, int row, int column, const ScreenArea& area,
                 std::string& out);
 
   bool known_ = false;
-  TextPicture shown_;
+  pc::TextPicture shown_;
   ScreenArea shownArea_;
   bool cursorShown_ = false;
   // While drawing: where the terminal's cursor stands and which SGR is on.
@@ -40,4 +40,4 @@ class TextScreen {
 // Appends CUP for a 0-based terminal row and column.
 void AppendCursorMove(int row, int column, std::string& out);
 
-}  // namespace pc
+}  // namespace frontend

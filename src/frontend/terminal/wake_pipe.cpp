@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace pc {
+namespace frontend {
 
 namespace {
 
@@ -58,4 +58,4 @@ void WakeFromSignal() {
   errno = savedErrno;
 }
 
-}  // namespace pc
+}  // namespace frontend

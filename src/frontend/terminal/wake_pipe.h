@@ -4,7 +4,7 @@
 // terminal changed: SIGWINCH (resized) and SIGCONT (continued after a stop,
 // the terminal taken back).
 
-namespace pc {
+namespace frontend {
 
 // Opens the pipe and installs the SIGWINCH handler; the previous handler
 // comes back with CloseWakePipe.
@@ -17,4 +17,4 @@ bool DrainWakePipe();
 // Async-signal-safe.
 void WakeFromSignal();
 
-}  // namespace pc
+}  // namespace frontend

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -70,10 +70,11 @@ void AreaScaler::Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t w
         static_cast<uint32_t>(((2 * k - 1) * full + 2 * maxLevel_ - 1) / (2 * maxLevel_));
 }
 
-void AreaScaler::Unpack(const GraphicsPicture& picture) {
+void AreaScaler::Unpack(const pc::GraphicsPicture& picture) {
   uint32_t bytesPerRow = (sourceWidth_ + 7u) / 8u;
   for (uint32_t y = 0; y < sourceHeight_; ++y) {
-    const uint8_t* bits = picture.bits.data() + std::size_t{y} * GraphicsPicture::kMaxBytesPerRow;
+    const uint8_t* bits =
+        picture.bits.data() + std::size_t{y} * pc::GraphicsPicture::kMaxBytesPerRow;
     uint8_t* pixels = unpacked_.data() + std::size_t{y} * unpackedStride_;
     for (uint32_t i = 0; i < bytesPerRow; ++i)
       std::memcpy(pixels + 8 * i, kPixelsOfByte[bits[i]].data(), 8);
@@ -122,7 +123,7 @@ void DividedLevelsAcross(const uint32_t* columns, const uint32_t* firsts, const 
 
 }  // namespace
 
-void AreaScaler::Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t stride,
+void AreaScaler::Scale(const pc::GraphicsPicture& picture, uint8_t* levels, uint32_t stride,
                        uint32_t left, uint32_t top) {
   if (width_ == 0 || height_ == 0 || sourceWidth_ == 0 || sourceHeight_ == 0) return;
   Unpack(picture);
@@ -156,4 +157,4 @@ void AreaScaler::Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t
   }
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

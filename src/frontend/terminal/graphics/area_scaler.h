@@ -10,7 +10,7 @@
 
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 class AreaScaler {
  public:
@@ -20,7 +20,7 @@ class AreaScaler {
 
   // Writes the levels of the target into `levels`, row after row, `stride`
   // bytes a row, starting at column `left` of the row `top`.
-  void Scale(const GraphicsPicture& picture, uint8_t* levels, uint32_t stride, uint32_t left,
+  void Scale(const pc::GraphicsPicture& picture, uint8_t* levels, uint32_t stride, uint32_t left,
              uint32_t top);
 
   uint32_t width() const { return width_; }
@@ -37,7 +37,7 @@ class AreaScaler {
     std::vector<uint32_t> weights;  // taps for each target pixel
   };
   static void Plan(uint32_t source, uint32_t target, Axis& axis);
-  void Unpack(const GraphicsPicture& picture);
+  void Unpack(const pc::GraphicsPicture& picture);
 
   uint16_t sourceWidth_ = 0;
   uint16_t sourceHeight_ = 0;
@@ -53,4 +53,4 @@ class AreaScaler {
   uint32_t thresholds_[kMaxCountedLevel] = {};
 };
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

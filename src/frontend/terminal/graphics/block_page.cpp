@@ -5,7 +5,7 @@
 
 #include "frontend/terminal/graphics/changed_cells.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -72,7 +72,7 @@ const BlockLook& BlockPage::LookAt(uint16_t column, uint16_t row) const {
   return kLooks[cells_[std::size_t{row} * box_.columns + column]];
 }
 
-void BlockPage::Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out) {
+void BlockPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out) {
   std::size_t cellCount = std::size_t{box.columns} * box.rows;
   if (box.column != box_.column || box.row != box_.row || box.columns != box_.columns ||
       box.rows != box_.rows) {
@@ -106,4 +106,4 @@ void BlockPage::Encode(const GraphicsPicture& picture, const CellBox& box, std::
   known_ = true;
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -14,7 +14,7 @@
 #include "frontend/terminal/graphics/page_box.h"
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 // One look of a cell: a glyph in grey (SGR 37) or white (SGR 1;37) on black.
 struct BlockLook {
@@ -28,7 +28,7 @@ struct BlockLook {
 class BlockPage {
  public:
   // Appends the cells that differ from the last frame, all of them after Forget.
-  void Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out);
+  void Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out);
   // The terminal no longer shows the last frame.
   void Forget();
 
@@ -50,4 +50,4 @@ class BlockPage {
   bool known_ = false;
 };
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

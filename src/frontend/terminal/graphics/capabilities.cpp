@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -90,4 +90,4 @@ GraphicsProtocol ChooseProtocol(GraphicsChoice choice, const TerminalAbilities& 
   return GraphicsProtocol::kSymbols;
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -9,7 +9,7 @@
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/terminal_questions.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 // How the graphics page reaches the terminal.
 // kSymbols: braille; kBlocks: code page 437's blocks and shades alone.
@@ -42,4 +42,4 @@ CellSize WorkOutCellSize(const TerminalAbilities& abilities, int columns, int ro
 
 GraphicsProtocol ChooseProtocol(GraphicsChoice choice, const TerminalAbilities& abilities);
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

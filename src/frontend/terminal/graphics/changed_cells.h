@@ -10,7 +10,7 @@
 #include "frontend/terminal/graphics/page_box.h"
 #include "frontend/terminal/text_screen.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 // `now` and `before` hold a byte a cell, row after row, over the box;
 // `before` is null when the terminal's cells are unknown, and then every
@@ -33,4 +33,4 @@ void AppendChangedCells(const CellBox& box, const uint8_t* now, const uint8_t* b
   }
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -1,13 +1,14 @@
 #include "frontend/terminal/graphics/frame_pacer.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 int FramePacer::MillisecondsToRefresh(uint64_t now) {
-  if (nextRefresh_ + kRefreshMilliseconds < now || nextRefresh_ > now + kRefreshMilliseconds)
-    nextRefresh_ = now + kRefreshMilliseconds;
+  if (nextRefresh_ + pc::kRefreshMilliseconds < now ||
+      nextRefresh_ > now + pc::kRefreshMilliseconds)
+    nextRefresh_ = now + pc::kRefreshMilliseconds;
   return nextRefresh_ > now ? static_cast<int>(nextRefresh_ - now) : 0;
 }
 
-void FramePacer::Refreshed() { nextRefresh_ += kRefreshMilliseconds; }
+void FramePacer::Refreshed() { nextRefresh_ += pc::kRefreshMilliseconds; }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

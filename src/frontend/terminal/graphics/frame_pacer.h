@@ -10,7 +10,7 @@
 
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 class FramePacer {
  public:
@@ -25,4 +25,4 @@ class FramePacer {
   uint64_t nextRefresh_ = 0;
 };
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -2,7 +2,7 @@
 
 #include "frontend/terminal/text_screen.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 void GraphicsPage::Configure(GraphicsProtocol protocol, const TerminalGeometry& terminal) {
   protocol_ = protocol;
@@ -14,7 +14,7 @@ void GraphicsPage::Configure(GraphicsProtocol protocol, const TerminalGeometry& 
 
 void GraphicsPage::Forget() { stale_ = true; }
 
-void GraphicsPage::Draw(const GraphicsPicture& picture, std::string& out) {
+void GraphicsPage::Draw(const pc::GraphicsPicture& picture, std::string& out) {
   if (!showing_ || stale_) {
     out += "\x1b[0m\x1b[?25l\x1b[2J";
     symbols_.Forget();
@@ -41,7 +41,7 @@ void GraphicsPage::Draw(const GraphicsPicture& picture, std::string& out) {
 // The sixel image starts at the top left of a cell: the box's place inside
 // that cell becomes a dark margin of the image. It keeps off the terminal's
 // last row, which xterm leaves out of an image that reaches it.
-void GraphicsPage::DrawSixel(const GraphicsPicture& picture, std::string& out) {
+void GraphicsPage::DrawSixel(const pc::GraphicsPicture& picture, std::string& out) {
   TerminalGeometry above = terminal_;
   if (above.rows > 1) --above.rows;
   PixelBox box = FitPage(above);
@@ -75,4 +75,4 @@ void GraphicsPage::Leave(std::string& out) {
   showing_ = false;
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

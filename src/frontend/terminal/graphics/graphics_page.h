@@ -18,7 +18,7 @@
 #include "frontend/terminal/graphics/symbol_page.h"
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 class GraphicsPage {
  public:
@@ -31,7 +31,7 @@ class GraphicsPage {
 
   // Appends what shows the picture. The first frame after the text screen
   // clears the terminal and hides its cursor.
-  void Draw(const GraphicsPicture& picture, std::string& out);
+  void Draw(const pc::GraphicsPicture& picture, std::string& out);
   // Appends what removes every trace of the page: the kitty image deleted,
   // the screen cleared (which takes sixels with it). The caller then draws
   // its whole text screen anew.
@@ -45,7 +45,7 @@ class GraphicsPage {
   void Forget();
 
  private:
-  void DrawSixel(const GraphicsPicture& picture, std::string& out);
+  void DrawSixel(const pc::GraphicsPicture& picture, std::string& out);
 
   GraphicsProtocol protocol_ = GraphicsProtocol::kSymbols;
   TerminalGeometry terminal_;
@@ -59,4 +59,4 @@ class GraphicsPage {
   BlockPage blocks_;
 };
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -5,7 +5,7 @@
 #include "frontend/terminal/graphics/png_encoder.h"
 #include "frontend/terminal/text_screen.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -37,7 +37,8 @@ void AppendNumber(uint32_t value, std::string& out) { out += std::to_string(valu
 
 }  // namespace
 
-void KittyEncoder::Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out) {
+void KittyEncoder::Encode(const pc::GraphicsPicture& picture, const CellBox& box,
+                          std::string& out) {
   EncodePng(picture, png_);
   std::string_view png(png_);
   for (std::size_t at = 0; at < png.size(); at += kChunkBytes) {
@@ -68,4 +69,4 @@ void AppendKittyDelete(std::string& out) {
   out += "\x1b\\";
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -11,7 +11,7 @@
 #include "frontend/terminal/graphics/page_box.h"
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 inline constexpr uint32_t kKittyImageId = 7215;  // ours alone in the terminal
 
@@ -19,7 +19,7 @@ class KittyEncoder {
  public:
   // Appends the upload and the placement at the box's top left cell; the
   // cursor does not move.
-  void Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out);
+  void Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out);
 
  private:
   std::string png_;
@@ -28,4 +28,4 @@ class KittyEncoder {
 // Appends the command that deletes the image, its placements and its data.
 void AppendKittyDelete(std::string& out);
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -1,6 +1,6 @@
 #include "frontend/terminal/graphics/page_box.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -28,4 +28,4 @@ CellBox PageCells(const TerminalGeometry& terminal) {
           static_cast<uint16_t>((terminal.rows - rows) / 2), columns, rows};
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 struct TerminalGeometry {
   uint16_t columns = 80;
@@ -37,4 +37,4 @@ PixelBox FitPage(const TerminalGeometry& terminal);
 // page's size in pixels (at least one).
 CellBox PageCells(const TerminalGeometry& terminal);
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -41,7 +41,7 @@ void CloseChunk(std::size_t start, std::string& out) {
 
 }  // namespace
 
-void EncodePng(const GraphicsPicture& picture, std::string& out) {
+void EncodePng(const pc::GraphicsPicture& picture, std::string& out) {
   out.assign("\x89PNG\r\n\x1a\n", 8);
 
   std::size_t start = out.size();
@@ -58,7 +58,8 @@ void EncodePng(const GraphicsPicture& picture, std::string& out) {
   raw.reserve(std::size_t{picture.height} * (rowBytes + 1));
   for (uint32_t y = 0; y < picture.height; ++y) {
     raw += '\0';
-    const uint8_t* row = picture.bits.data() + std::size_t{y} * GraphicsPicture::kMaxBytesPerRow;
+    const uint8_t* row =
+        picture.bits.data() + std::size_t{y} * pc::GraphicsPicture::kMaxBytesPerRow;
     raw.append(reinterpret_cast<const char*>(row), rowBytes);
   }
 
@@ -90,4 +91,4 @@ void EncodePng(const GraphicsPicture& picture, std::string& out) {
   CloseChunk(start, out);
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

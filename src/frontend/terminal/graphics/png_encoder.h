@@ -9,9 +9,9 @@
 
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 // Replaces out with the PNG of the picture's width x height pixels.
-void EncodePng(const GraphicsPicture& picture, std::string& out);
+void EncodePng(const pc::GraphicsPicture& picture, std::string& out);
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

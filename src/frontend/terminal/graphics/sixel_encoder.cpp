@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -91,4 +91,4 @@ void SixelEncoder::Encode(const uint8_t* levels, uint32_t width, uint32_t height
   out += "\x1b\\";
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

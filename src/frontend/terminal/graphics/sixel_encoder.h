@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 class SixelEncoder {
  public:
@@ -24,4 +24,4 @@ class SixelEncoder {
   std::vector<uint8_t> bandBits_;  // levelCount x width sixel bits of one band
 };
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

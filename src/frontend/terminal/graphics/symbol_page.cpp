@@ -5,7 +5,7 @@
 
 #include "frontend/terminal/graphics/changed_cells.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 namespace {
 
@@ -34,7 +34,7 @@ uint8_t SymbolPage::DotsAt(uint16_t column, uint16_t row) const {
   return cells_[std::size_t{row} * box_.columns + column];
 }
 
-void SymbolPage::Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out) {
+void SymbolPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out) {
   uint32_t dotsWide = uint32_t{box.columns} * 2;
   uint32_t dotsHigh = uint32_t{box.rows} * 4;
   std::size_t cellCount = std::size_t{box.columns} * box.rows;
@@ -76,8 +76,9 @@ void SymbolPage::Encode(const GraphicsPicture& picture, const CellBox& box, std:
   // terminal's own colours (a white background would show a negative).
   std::size_t start = out.size();
   out += kLitOnDark;
-  AppendChangedCells(box, cells_.data(), known_ ? shown_.data() : nullptr,
-                     [&](uint8_t dots) { AppendCell(dots, out); }, out);
+  AppendChangedCells(
+      box, cells_.data(), known_ ? shown_.data() : nullptr,
+      [&](uint8_t dots) { AppendCell(dots, out); }, out);
   if (out.size() == start + kLitOnDark.size())
     out.resize(start);
   else
@@ -86,4 +87,4 @@ void SymbolPage::Encode(const GraphicsPicture& picture, const CellBox& box, std:
   known_ = true;
 }
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics

@@ -13,12 +13,12 @@
 #include "frontend/terminal/graphics/page_box.h"
 #include "platform/monitor.h"
 
-namespace pc::graphics {
+namespace frontend::graphics {
 
 class SymbolPage {
  public:
   // Appends the cells that differ from the last frame, all of them after Forget.
-  void Encode(const GraphicsPicture& picture, const CellBox& box, std::string& out);
+  void Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out);
   // The terminal no longer shows the last frame.
   void Forget();
 
@@ -37,4 +37,4 @@ class SymbolPage {
   bool known_ = false;
 };
 
-}  // namespace pc::graphics
+}  // namespace frontend::graphics
