@@ -22,8 +22,8 @@ constexpr uint8_t kLightGrey = 0x07;
 
 // The title and, after "- ", the program's notice line, which must end
 // before the frame at column 80.
-constexpr std::string_view kTitle = "\\WVedigra 1.00 - Visualizzatore di file GIF";
-static_assert(kTitle.size() <= std::string_view("\\WVedigra 1.00 - ").size() + 29);
+constexpr std::string_view Title = "\\WVedigra 1.00 - Visualizzatore di file GIF";
+static_assert(Title.size() <= std::string_view("\\WVedigra 1.00 - ").size() + 29);
 
 struct ScreenLine {
   void (*Draw)(uint8_t column, uint8_t row, uint8_t length);
@@ -44,7 +44,7 @@ struct ScreenText {
 // The labels end so that the name and version start at column 15 and the
 // parameter values at column 17, where the load prompt and the panel write.
 constexpr ScreenText MainScreenTexts[] = {
-    {36, 2, kTitle},
+    {36, 2, Title},
     {36, 4, "\\GUsare i tasti cursore ed <INVIO> per"},
     {36, 5, "\\Gselezionare il file, <ESC> per uscire,"},
     {36, 6, "\\G<ALT-S> per cambiare i parametri immagine."},
