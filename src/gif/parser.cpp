@@ -95,6 +95,8 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
   const uint8_t* greyLevels = GreyLevels(decoder.LocalTableUsed ? kLocalHalf : kGlobalHalf);
   RenderBegin(flags, descriptorRead ? decoder.ImageWidth : 0,
               descriptorRead ? decoder.ImageHeight : 0, greyLevels);
+  // The decoder's strings carry the grey levels, so no pixel is mapped on its
+  // way to the renderer.
   SetGreyLevelSink(GetGreyLevelSink(), greyLevels);
   DecodeImage();
   GraphicsModeOn();
