@@ -62,8 +62,10 @@ char pageTexts[kPageTexts][128];
 
 extern "C" {
 
-// The buffer of one of the page's texts, 128 bytes.
-EMSCRIPTEN_KEEPALIVE char* vedigra_page_text(int which) { return pageTexts[which]; }
+// The buffer of one of the page's texts (PageText), 128 bytes; 0 for another number.
+EMSCRIPTEN_KEEPALIVE char* vedigra_page_text(int which) {
+  return which >= 0 && which < kPageTexts ? pageTexts[which] : nullptr;
+}
 
 // A keydown event, its key and code in their page texts; nonzero when the
 // program takes the key (the page then keeps the browser from acting on it).
