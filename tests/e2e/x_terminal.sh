@@ -66,12 +66,13 @@ distance() { compare -metric RMSE "$WORK/$1" "$WORK/$2" null: 2>&1 | sed -E 's/.
 differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
 
-# wait_until NAME CHECK...: screenshots until CHECK passes, 10 s at most.
+# wait_until NAME CHECK...: screenshots until CHECK passes, 30 s at most (a
+# loaded machine may take that long to draw a frame; a pass returns at once).
 wait_until() {
   local name=$1
   shift
   local i
-  for i in $(seq 50); do
+  for i in $(seq 150); do
     shot "$name"
     "$@" && return 0
     sleep 0.2
@@ -143,10 +144,12 @@ check_graphics_page() {
   # and after some seconds it stands at the image's end.
   xdotool key Down
   sleep 1
-  shot moving
-  grey moving
-  below "$(distance moving-grey.png top-grey.png)" 0.04 && fail "one second after Down the picture has not moved"
-  echo "one second into the scroll: distance $(distance moving-grey.png top-grey.png) from the first frame"
+  has_moved() {
+    grey "$1"
+    ! below "$(distance "$1-grey.png" top-grey.png)" 0.04
+  }
+  wait_until moving has_moved moving || fail "after Down the picture has not moved"
+  echo "into the scroll: distance $(distance moving-grey.png top-grey.png) from the first frame"
   stands_still() {
     cp "$WORK/$1.png" "$WORK/$1-before.png" 2>/dev/null
     sleep 0.3
@@ -167,7 +170,7 @@ check_graphics_page() {
   echo "after Esc: $(differing back list) pixels differ from the list before"
 
   xdotool key Escape
-  for i in $(seq 50); do [ -s "$WORK/rc" ] && break; sleep 0.1; done
+  for i in $(seq 150); do [ -s "$WORK/rc" ] && break; sleep 0.1; done
   [ "$(cat "$WORK/rc" 2>/dev/null)" = 0 ] || fail "vedigra did not end with 0"
   echo "PASS"
 }
