@@ -69,15 +69,12 @@ below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 < b + 0) }'; }
 # wait_until NAME CHECK...: screenshots until CHECK passes, 30 s at most (a
 # loaded machine may take that long to draw a frame; a pass returns at once).
 wait_until() {
-  local name=$1
+  local name=$1 end=$((SECONDS + 30))
   shift
-  local i
-  for i in $(seq 150); do
-    shot "$name"
-    "$@" && return 0
+  until shot "$name" && "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.2
   done
-  return 1
 }
 
 check_graphics_page() {
@@ -156,7 +153,11 @@ check_graphics_page() {
     shot "$1"
     [ "$(differing "$1" "$1-before")" = 0 ]
   }
-  wait_until bottom stands_still bottom || fail "the scroll never ended"
+  # A picture that stands still only for a moment of a loaded machine is not
+  # the end yet: the end stands still and shows the image's last rows.
+  at_the_end() { stands_still "$1" && looks_like "$1" "$1"; }
+  wait_until bottom at_the_end bottom
+  stands_still bottom || fail "the scroll never ended"
   looks_like bottom bottom ||
     fail "the scroll did not end at the image's last rows ($(likeness bottom bottom) the expected screen)"
   echo "end of scroll: $(likeness bottom bottom) the expected screen"
