@@ -39,9 +39,9 @@ struct DisplayState {
 };
 
 // One record for the whole run; constant-initialised, so reaching it costs
-// nothing in the pixel sinks.
+// nothing in the pixel sinks (constinit holds the compiler to it).
 inline DisplayState& Display() {
-  static DisplayState state;
+  constinit static DisplayState state{};
   return state;
 }
 

@@ -42,8 +42,11 @@ struct DecoderState {
 };
 
 // One record for the whole run; constant-initialised, so reaching it costs
-// nothing in ReadByte.
+// nothing in ReadByte (constinit holds the compiler to it). The braces make
+// it so: they zero the reader and the GreyMap, which have no initialisers;
+// without them the record is initialised at its first use, behind a guard
+// tested at every call.
 inline DecoderState& Decoder() {
-  static DecoderState state;
+  constinit static DecoderState state{};
   return state;
 }
