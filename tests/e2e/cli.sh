@@ -32,6 +32,17 @@ for arguments in "picture.gif" "--frobnicate" "--drive" "--drive C" "--drive 1=/
   [ -s "$WORK/out" ] && fail "'$arguments' writes on stdout"
 done
 
+# What the command line gave is shown escaped: no control byte of it reaches the
+# terminal, whichever message repeats it.
+for arguments in $'\e]2;owned\a\x9b' $'--\e]2;owned\a' $'--graphics=\e[31m' \
+                 $'--drive=\e]2;owned\a' $'--drive=C=/\e]2;owned\a'; do
+  [ "$(run "$arguments")" = 2 ] || fail "'$arguments' does not exit 2"
+  if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f\x9b]' "$WORK/err"; then
+    fail "a control byte of '$arguments' reached the terminal: $(od -c "$WORK/err" | head -3)"
+  fi
+  grep -qF '\x1b' "$WORK/err" || fail "'$arguments' is not shown escaped: $(cat "$WORK/err")"
+done
+
 # Valid options, but no terminal: a clear error, exit 1.
 [ "$(run --drive D=/tmp --graphics=sixel)" = 1 ] || fail "no terminal does not exit 1"
 grep -q 'terminal' "$WORK/err" || fail "no terminal gives '$(cat "$WORK/err")'"

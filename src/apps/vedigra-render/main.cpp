@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/escaped.h"
 #include "base/cp437.h"
 #include "display/display.h"
 #include "platform/monitor.h"
@@ -20,6 +21,8 @@
 #include "shell/shell.h"
 
 namespace {
+
+using apps::Escaped;
 
 constexpr const char* kUsage =
     "usage: vedigra-render [-b N|--brightness N] [-c N|--contrast N] [--no-zoom-x]\n"
@@ -37,39 +40,6 @@ struct Options {
   std::string file;
   std::string out;  // empty: standard output
 };
-
-// A name from the command line as it may stand on a terminal: control bytes
-// (C0, DEL, C1), bytes that are no UTF-8 and the backslash as \xNN or \\,
-// so that no name can send the terminal a command.
-std::string Escaped(std::string_view name) {
-  std::string shown;
-  for (std::size_t at = 0; at < name.size();) {
-    const auto byte = static_cast<uint8_t>(name[at]);
-    std::size_t length = byte < 0x80                    ? 1
-                         : byte >= 0xC2 && byte <= 0xDF ? 2
-                         : byte >= 0xE0 && byte <= 0xEF ? 3
-                         : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                        : 0;
-    for (std::size_t i = 1; i < length; ++i)
-      if (at + i >= name.size() || (static_cast<uint8_t>(name[at + i]) & 0xC0) != 0x80) length = 0;
-    const bool control = byte < 0x20 || byte == 0x7F ||
-                         (byte == 0xC2 && length == 2 && static_cast<uint8_t>(name[at + 1]) < 0xA0);
-    if (byte == '\\') {
-      shown += "\\\\";
-      ++at;
-    } else if (length == 0 || control) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0F];
-      ++at;
-    } else {
-      shown += name.substr(at, length);
-      at += length;
-    }
-  }
-  return shown;
-}
 
 int Usage(const char* complaint) {
   if (complaint) std::fprintf(stderr, "vedigra-render: %s\n", complaint);

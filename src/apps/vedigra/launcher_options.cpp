@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "apps/escaped.h"
+
 namespace vedigra {
 
 const char kSynopsis[] = "Usage: vedigra [--drive D=DIRECTORY]... [--graphics=MODE]\n";
@@ -60,12 +62,13 @@ bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& er
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z' || value[1] != '=' || value.size() == 2) {
     error = "--drive wants D=DIRECTORY, a drive letter A to Z and a directory: '" +
-            std::string(value) + "'";
+            apps::Escaped(value) + "'";
     return false;
   }
   std::string directory(value.substr(2));
   if (!IsDirectory(directory)) {
-    error = "--drive " + std::string(value) + ": '" + directory + "' is not a directory";
+    error = "--drive " + apps::Escaped(value) + ": '" + apps::Escaped(directory) +
+            "' is not a directory";
     return false;
   }
   for (const pc::DriveMount& mount : options.drives) {
@@ -81,7 +84,8 @@ bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& er
 bool TakeGraphics(std::string_view value, LauncherOptions& options, std::string& error) {
   std::optional<frontend::GraphicsChoice> choice = frontend::ParseGraphicsChoice(value);
   if (!choice) {
-    error = "--graphics is auto, kitty, sixel, symbols or blocks, not '" + std::string(value) + "'";
+    error =
+        "--graphics is auto, kitty, sixel, symbols or blocks, not '" + apps::Escaped(value) + "'";
     return false;
   }
   options.graphics = *choice;
@@ -119,8 +123,8 @@ LauncherRequest ParseLauncherOptions(int argc, char** argv, LauncherOptions& opt
     }
     if (!found) {
       error = argument.substr(0, 1) == "-"
-                  ? "unknown option '" + std::string(argument) + "'"
-                  : "the program takes no arguments: '" + std::string(argument) + "'";
+                  ? "unknown option '" + apps::Escaped(argument) + "'"
+                  : "the program takes no arguments: '" + apps::Escaped(argument) + "'";
       return LauncherRequest::kUsageError;
     }
     if (!found->take(value, options, error)) return LauncherRequest::kUsageError;
