@@ -1,15 +1,16 @@
 #!/usr/bin/env node
 // Serves the web page's folder on 127.0.0.1, for make serve and the browser
-// tests. Only files inside the folder are served, each with its type (the
-// browser compiles .wasm only when it comes as application/wasm).
+// tests. Only files inside the folder are served (a link that leads out of it
+// is not followed), each with its type (the browser compiles .wasm only when
+// it comes as application/wasm).
 //
 //   node scripts/serve-web.mjs FOLDER [PORT]    (PORT 0: any free port)
 //
 // Prints "Vedigra: http://127.0.0.1:PORT/" once it listens.
 
-import { createReadStream, statSync } from 'node:fs';
+import { createReadStream, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { extname, join, resolve, sep } from 'node:path';
+import { extname, join, sep } from 'node:path';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -26,7 +27,13 @@ if (!folderArgument) {
   console.error('usage: serve-web.mjs FOLDER [PORT]');
   process.exit(2);
 }
-const root = resolve(folderArgument);
+let root;
+try {
+  root = realpathSync(folderArgument);
+} catch {
+  console.error(`serve-web.mjs: no folder ${folderArgument}`);
+  process.exit(2);
+}
 
 function FileOf(url) {
   let path;
@@ -36,9 +43,9 @@ function FileOf(url) {
     return null;
   }
   if (path.endsWith('/')) path += 'index.html';
-  const file = resolve(join(root, path));
-  if (file !== root && !file.startsWith(root + sep)) return null;
   try {
+    const file = realpathSync(join(root, path));
+    if (!file.startsWith(root + sep)) return null;
     return statSync(file).isFile() ? file : null;
   } catch {
     return null;
@@ -57,7 +64,7 @@ const server = createServer((request, response) => {
     'Cache-Control': 'no-cache',
   });
   if (request.method === 'HEAD') response.end();
-  else createReadStream(file).pipe(response);
+  else createReadStream(file).on('error', () => response.destroy()).pipe(response);
 });
 
 server.listen(Number(portArgument), '127.0.0.1', () => {
