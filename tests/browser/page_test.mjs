@@ -185,7 +185,6 @@ test('Alt-S Right Right Esc moves the brightness marker two steps', async () => 
   const page = await OpenPage();
   assert.equal(await Attribute(page, 21, 5), 0x70, 'the marker starts at 0');
   await page.keyboard.press('Alt+s');
-  await WaitForRow(page, 3, /./);
   await WaitFor('the parameters panel', async () => (await ScreenRows(page)).some((row) => row.includes('<ALT-D>')));
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowRight');
