@@ -32,7 +32,7 @@ WEBENV    = NODE_PATH=/usr/share/nodejs
 # that has them keeps them.
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target vedigra vedigra-render
 
 build-tests:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_TESTS=ON
@@ -78,9 +78,11 @@ BENCH_CORPUS = --corpus samples --corpus tests/fixtures \
   --corpus /usr/share/doc/sqlite3
 
 bench: deps-bench build
+	cmake --build $(BUILD) -j $(JOBS) --target vedigra-bench
 	$(BUILD)/bench/vedigra-bench $(BENCH_CORPUS)
 
 bench-web: deps-bench build web
+	cmake --build $(BUILD) -j $(JOBS) --target vedigra-bench-own
 	scripts/bench-web.sh $(BUILD) $(WEBBUILD) $(BENCH_CORPUS)
 
 web: deps-web
