@@ -21,12 +21,12 @@ test_packages=(
   mlterm kitty libgl1-mesa-dri                 # the sixel and kitty terminals (kitty on software OpenGL)
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
   groff-base man-db dpkg-dev                   # the manual pages and the Debian package
-)
-web_packages=(
-  emscripten                                   # the page's WebAssembly (it brings node)
   chromium                                     # the page's tests, driven by playwright-core from npm
 )
-command -v npm >/dev/null || web_packages+=(npm)   # nodesource's nodejs carries its own npm
+command -v npm >/dev/null || test_packages+=(npm)  # nodesource's nodejs carries its own npm
+web_packages=(
+  emscripten                                   # the page's WebAssembly (it brings node, which serves it)
+)
 bench_packages=(sqlite3-doc)
 deb_packages=(dpkg-dev)                        # dpkg-shlibdeps computes the package's Depends
 fresh_packages=(debootstrap zstd tmux git)
