@@ -89,8 +89,9 @@ web: deps-web
 	$(WEBENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release
 	$(WEBENV) cmake --build $(WEBBUILD) -j $(JOBS)
 
-# The page's tests compare it with the native viewer and vedigra-render of $(BUILD).
-web-tests: deps-test
+# The page's tests compare it with the native viewer and vedigra-render of $(BUILD),
+# which are built first.
+web-tests: deps-test build
 	$(WEBENV) emcmake cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release -DVEDIGRA_TESTS=ON \
 	  -DVEDIGRA_NATIVE_BUILD=$(abspath $(BUILD))
 	$(WEBENV) cmake --build $(WEBBUILD) -j $(JOBS)
