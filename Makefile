@@ -27,6 +27,8 @@ WEBENV    = NODE_PATH=/usr/share/nodejs
 
 .PHONY: build build-tests run test bench fuzz sanitize fresh install deb web web-tests serve bench-web help
 .PHONY: deps-build deps-test deps-bench deps-deb deps-web
+# Targets share build folders, and each build is parallel in itself (JOBS).
+.NOTPARALLEL:
 
 # The tests are configured only when a target asks for them; a build folder
 # that has them keeps them.
