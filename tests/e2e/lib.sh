@@ -23,6 +23,16 @@ T() { tmux -L "$NAME" "$@"; }
 
 screen() { T capture-pane -p "$@"; }
 
+# patiently CHECK...: until CHECK passes, 30 s at most (a loaded machine may
+# be that slow; a pass returns at once).
+patiently() {
+  local end=$((SECONDS + 30))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 fail() {
   echo "FAIL: $*" >&2
   echo "--- the pane:" >&2
@@ -50,9 +60,7 @@ start() {
   } > "$WORK/run.sh"
   T -f /dev/null new-session -d -x "$width" -y "$height" "bash '$WORK/run.sh'" \; \
     set -g escape-time 0
-  local i
-  for i in $(seq 50); do [ -s "$WORK/pid" ] && return; sleep 0.1; done
-  fail "vedigra did not start"
+  patiently [ -s "$WORK/pid" ] || fail "vedigra did not start"
 }
 
 pid() { cat "$WORK/pid"; }
@@ -60,38 +68,21 @@ pid() { cat "$WORK/pid"; }
 # wait_started: until the program has taken the terminal (its alternate
 # screen is on) and had the time to ask its questions.
 wait_started() {
-  local i
-  for i in $(seq 50); do
-    if [ "$(T display -p '#{alternate_on}')" = 1 ]; then
-      sleep 0.3
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "vedigra never took the terminal"
+  alternate_on() { [ "$(T display -p '#{alternate_on}')" = 1 ]; }
+  patiently alternate_on || fail "vedigra never took the terminal"
+  sleep 0.3
 }
 
-# wait_for TEXT: until the pane shows TEXT, at most 5 s.
+# wait_for TEXT: until the pane shows TEXT.
 wait_for() {
-  local i
-  for i in $(seq 50); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the pane never showed '$1'"
+  shows() { screen | grep -qF -- "$1"; }
+  patiently shows "$1" || fail "the pane never showed '$1'"
 }
 
 # wait_exit: until the program has ended; its exit code in $RC.
 wait_exit() {
-  local i
-  for i in $(seq 50); do
-    if [ -s "$WORK/stty-after" ]; then
-      RC=$(cat "$WORK/rc")
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "vedigra did not end"
+  patiently [ -s "$WORK/stty-after" ] || fail "vedigra did not end"
+  RC=$(cat "$WORK/rc")
 }
 
 # The terminal as it was: the same stty settings (the window's size aside,

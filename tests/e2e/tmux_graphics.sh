@@ -17,22 +17,12 @@
 # and defined compare_box CAPTURE GREYS, which prints the correlation of what
 # the capture's box shows with the greys (and fails on anything in or around
 # the box that is not the page's).
-# The common part (tmux server, work folder, cleanup, fail, wait_for).
+# The common part (tmux server, work folder, cleanup, fail, wait_for, patiently).
 source "$(dirname "$0")/lib.sh" "${1:?usage: $0 vedigra vedigra-render samples}"
 RENDER=$(realpath "$2")
 SAMPLES=$(realpath "$3")
 
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a + 0 >= b + 0) }'; }
-
-# wait_until CHECK...: until CHECK passes, 30 s at most (a loaded machine may
-# take that long to draw; a pass returns at once).
-wait_until() {
-  local end=$((SECONDS + 30))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
 
 # settled NAME OPTION...: the pane into $WORK/NAME, true when it shows the
 # same 0.3 s later.
@@ -49,7 +39,7 @@ check_graphics_page() {
   T -f /dev/null new-session -d -x 80 -y 25 "cd '$SAMPLES' && '$VEDIGRA' $OPTIONS; sleep 600" \; \
     set -g escape-time 0
   wait_for "Visualizzatore di file GIF"
-  wait_until settled list -e || fail "the main screen never stood still"
+  patiently settled list -e || fail "the main screen never stood still"
 
   "$RENDER" --view "$SAMPLES/BIG.GIF" "$WORK/top.pbm" 2>/dev/null || fail "vedigra-render failed"
   "$RENDER" "$SAMPLES/BIG.GIF" "$WORK/buffer.pbm" 2>/dev/null || fail "vedigra-render failed"
@@ -62,7 +52,7 @@ check_graphics_page() {
   wait_for "Premere <INVIO> o <ESC>."
   T send-keys Enter
   first_frame() { settled top $CAPTURE && grep -qF -- "$LIT" "$WORK/top"; }
-  wait_until first_frame || fail "the first frame never came"
+  patiently first_frame || fail "the first frame never came"
   local result
   result=$(compare_box "$WORK/top" "$WORK/top.grey") || fail "the first frame: $result"
   echo "first frame: correlation $result"
@@ -71,9 +61,9 @@ check_graphics_page() {
   # Down scrolls 252 rows, one a frame, and stops at the image's end.
   T send-keys Down
   moved() { screen $CAPTURE > "$WORK/moving"; ! cmp -s "$WORK/top" "$WORK/moving"; }
-  wait_until moved || fail "after Down the picture has not moved"
+  patiently moved || fail "after Down the picture has not moved"
   at_the_end() { settled bottom $CAPTURE && at_least "$(compare_box "$WORK/bottom" "$WORK/bottom.grey" 2>/dev/null)" 0.85; }
-  wait_until at_the_end
+  patiently at_the_end
   settled bottom $CAPTURE || fail "the scroll never ended"
   result=$(compare_box "$WORK/bottom" "$WORK/bottom.grey") || fail "the end of the scroll: $result"
   echo "end of scroll: correlation $result"
@@ -81,7 +71,7 @@ check_graphics_page() {
 
   T send-keys Escape
   back_to_the_list() { screen -e > "$WORK/back"; cmp -s "$WORK/list" "$WORK/back"; }
-  wait_until back_to_the_list ||
+  patiently back_to_the_list ||
     fail "after Esc the screen differs: $(diff "$WORK/list" "$WORK/back")"
   echo "after Esc: the list byte for byte as before"
   echo "PASS"
