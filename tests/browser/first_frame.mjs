@@ -4,12 +4,10 @@
 //
 //   node first_frame.mjs ADDRESS [RUNS]     (make serve gives the address)
 
-import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
+import { LaunchChromium } from './chromium.mjs';
 
 const [address, runsArgument = '5'] = process.argv.slice(2);
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const browser = await chromium.launch({ executablePath, args: ['--headless=new', '--disable-gpu', '--disable-quic'] });
+const browser = await LaunchChromium();
 const times = [];
 for (let run = 0; run < Number(runsArgument); ++run) {
   const page = await browser.newPage();

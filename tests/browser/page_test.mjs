@@ -11,7 +11,7 @@ import { copyFileSync, mkdtempSync, readFileSync, readdirSync, mkdirSync, rmSync
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
+import { LaunchChromium } from './chromium.mjs';
 
 const [site, nativeBuild, samples] = process.argv.slice(2).map((path) => resolve(path));
 const here = new URL('.', import.meta.url).pathname;
@@ -21,14 +21,6 @@ const work = mkdtempSync(join(tmpdir(), 'vedigra-browser-'));
 let server;
 let address;
 let browser;
-
-function Chromium() {
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  } catch {
-    throw new Error('chromium is not on PATH (scripts/install-deps.sh test)');
-  }
-}
 
 before(async () => {
   server = spawn(process.execPath, [serveScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -41,10 +33,7 @@ before(async () => {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
-  browser = await chromium.launch({
-    executablePath: Chromium(),
-    args: ['--headless=new', '--disable-gpu', '--disable-quic'],
-  });
+  browser = await LaunchChromium();
 });
 
 after(async () => {

@@ -3,13 +3,11 @@
 //
 //   node screenshots.mjs ADDRESS OUT_FOLDER
 
-import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { LaunchChromium } from './chromium.mjs';
 
 const [address, out] = process.argv.slice(2);
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const browser = await chromium.launch({ executablePath, args: ['--headless=new', '--disable-gpu', '--disable-quic'] });
+const browser = await LaunchChromium();
 const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
 await page.goto(address);
 await page.waitForFunction(() => window.vedigra && window.vedigra.ready);
