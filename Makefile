@@ -1,10 +1,12 @@
 # make run    installs what the viewer needs, builds it and starts it in samples/
 # make test   installs what the tests need, builds everything and runs every test
 # make build  only builds the viewer and vedigra-render, into build/
+# make build-tests  builds everything with the tests into build/ (then: ctest --test-dir build)
+# make web-tests    builds the page and its tests into build-web/ (then: ctest --test-dir build-web)
 # make bench  installs what is missing, builds and runs the load-path benchmark
 # make fuzz   runs the decoder's fuzzer for FUZZ_SECONDS (60)
 # make sanitize  builds the unit tests with ASan and UBSan into build-asan/ and runs them
-# make fresh  the fresh-machine test: ./run and ./test on a bare Debian 12 root
+# make fresh  the fresh-machine test: ./run, ./test and the package on a bare Debian 12 root
 # make install  builds and installs vedigra, vedigra-render and their manual
 #               pages into PREFIX (/usr/local), under DESTDIR when it is set
 # make deb    builds the Debian package vedigra_VERSION-1_ARCH.deb here
