@@ -186,7 +186,7 @@ EOF
     tail -n 60 "$work/test.log" >&2
     die "./test failed (the whole log: VEDIGRA_FRESH_KEEP=1 keeps $work/test.log)"
   fi
-  grep -E "tests passed|tests failed" "$work/test.log" | tail -n 1
+  grep -E "tests passed|tests failed" "$work/test.log"
   say "./test as root: exit 0, $((SECONDS - start)) s"
 
   # 5. The Debian package, installed on a bare root of its own.
