@@ -259,6 +259,40 @@ TEST(KeyDecoder, RepliesComeOutTakenApart) {
   EXPECT_TRUE(Keys(decoder).empty());
 }
 
+// Every answer we ask for is told by its form, wherever it comes among keys;
+// what answers nothing of ours is Answer::kNone.
+TEST(KeyDecoder, AnswersAreToldApartByTheirForm) {
+  struct Case {
+    const char* bytes;
+    Answer answer;
+  } cases[] = {
+      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", Answer::kDeviceAttributes},
+      {"\x1b[?6c", Answer::kDeviceAttributes},
+      {"\x1b[12;40R", Answer::kCursorPosition},
+      {"\x1b[?1;1;1R", Answer::kCursorPosition},  // DECXCPR, with the page
+      {"\x1b[?1u", Answer::kKittyKeyboard},
+      {"\x1b_Gi=31;OK\x1b\\", Answer::kKittyGraphics},
+      {"\x1b[8;25;80t", Answer::kTextAreaCells},
+      {"\x1b[6;19;9t", Answer::kCellPixels},
+      {"\x1b[4;665;900t", Answer::kTextAreaPixels},
+      {"\x1b[>0;95;0c", Answer::kNone},  // DA2: not asked
+      {"\x1b[3;1;1t", Answer::kNone},
+      {"\x1b[?62$y", Answer::kNone},
+      {"\x1b]11;rgb:0000/0000/0000\x07", Answer::kNone},
+      {"\x1b_Xyz\x1b\\", Answer::kNone},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.Feed(std::string("a") + c.bytes + "b", 0);
+    TerminalReply reply;
+    ASSERT_TRUE(decoder.TakeReply(reply)) << c.bytes + 1;
+    EXPECT_EQ(reply.answer, c.answer) << c.bytes + 1;
+    EXPECT_EQ(Keys(decoder), (std::vector<uint16_t>{Letter('a'), Letter('b')})) << c.bytes + 1;
+  }
+  // A plain report of row 1 has the form of F3 with modifiers, and is F3.
+  EXPECT_EQ(Decode("\x1b[1;5R"), std::vector<uint16_t>{Function(3)});
+}
+
 TEST(KeyDecoder, EmptyAndSubParametersParse) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[;5:1;7m", 0);

@@ -156,6 +156,7 @@ void KeyDecoder::PushKey(uint16_t keystroke) {
 void KeyDecoder::PushReply() {
   if (overlong_) return;
   if (replies_.size() == kMaxReplies) replies_.pop_front();
+  sequence_.answer = RecogniseAnswer(sequence_);
   replies_.push_back(sequence_);
 }
 

@@ -5,7 +5,8 @@
 // nothing arrives, so that a lone ESC becomes the Esc key after a short
 // silence. Sequences that are not keys (the answers to our start-up questions,
 // keys we do not know) are taken whole and handed out as replies, never as
-// stray characters.
+// stray characters; each reply says which of the answers we ask for it is
+// (key_tables.h's table), or that it is none of them.
 
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,18 @@
 #include <vector>
 
 namespace frontend {
+
+// The answers the frontend asks the terminal for, as told apart by their form.
+enum class Answer : uint8_t {
+  kNone,              // not an answer to any question of ours
+  kDeviceAttributes,  // DA1: CSI ? class ; features c
+  kCursorPosition,    // CSI row ; column R, or DECXCPR's CSI ? row ; column R
+  kKittyKeyboard,     // CSI ? flags u
+  kKittyGraphics,     // APC G ... ST
+  kTextAreaCells,     // CSI 8 ; rows ; columns t
+  kCellPixels,        // CSI 6 ; height ; width t
+  kTextAreaPixels,    // CSI 4 ; height ; width t
+};
 
 struct TerminalReply {
   enum class Kind : uint8_t {
@@ -31,6 +44,7 @@ struct TerminalReply {
   // CSI: each parameter's first sub-parameter, -1 where it was left empty.
   std::vector<int> parameters;
   std::string text;  // the bytes between introducer and final or terminator
+  Answer answer = Answer::kNone;
 };
 
 class KeyDecoder {

@@ -112,6 +112,29 @@ constexpr ControlCodePoint kControlCodePoints[] = {
     {8, keystroke::kBackspace, keystroke::kBackspace, kCtrlBackspace},
 };
 
+// The answers by their form; kAny where the first parameter may be anything.
+constexpr int kAny = -2;
+struct AnswerForm {
+  TerminalReply::Kind kind;
+  char marker;
+  char final;
+  int firstParameter;
+  Answer answer;
+};
+
+// clang-format off
+constexpr AnswerForm kAnswerForms[] = {
+    {TerminalReply::Kind::kCsi, '?', 'c', kAny, Answer::kDeviceAttributes},
+    {TerminalReply::Kind::kCsi, '?', 'R', kAny, Answer::kCursorPosition},
+    {TerminalReply::Kind::kCsi, 0,   'R', kAny, Answer::kCursorPosition},  // row 1 is a key
+    {TerminalReply::Kind::kCsi, '?', 'u', kAny, Answer::kKittyKeyboard},
+    {TerminalReply::Kind::kCsi, 0,   't', 8,    Answer::kTextAreaCells},
+    {TerminalReply::Kind::kCsi, 0,   't', 6,    Answer::kCellPixels},
+    {TerminalReply::Kind::kCsi, 0,   't', 4,    Answer::kTextAreaPixels},
+    {TerminalReply::Kind::kApc, 0,   'G', kAny, Answer::kKittyGraphics},  // the text's first byte
+};
+// clang-format on
+
 }  // namespace
 
 uint16_t AsciiKey(uint8_t byte) { return byte < 128 ? kAsciiKeys[byte] : 0; }
@@ -171,6 +194,20 @@ uint16_t TypedCharacterKey(uint32_t codePoint) {
     if (cp437::kGlyphs[character] == codePoint) return Make(0, static_cast<uint8_t>(character));
   }
   return 0;
+}
+
+Answer RecogniseAnswer(const TerminalReply& reply) {
+  if (reply.intermediate != 0) return Answer::kNone;
+  bool isString =
+      reply.kind != TerminalReply::Kind::kCsi && reply.kind != TerminalReply::Kind::kSs3;
+  char final = isString ? (reply.text.empty() ? 0 : reply.text[0]) : reply.final;
+  int first = reply.parameters.empty() ? -1 : reply.parameters[0];
+  for (const AnswerForm& form : kAnswerForms) {
+    if (form.kind == reply.kind && form.marker == reply.marker && form.final == final &&
+        (form.firstParameter == kAny || form.firstParameter == first))
+      return form.answer;
+  }
+  return Answer::kNone;
 }
 
 }  // namespace frontend

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frontend/terminal/key_decoder.h"
+
 namespace frontend {
 
 // A byte 00h-7Fh as the terminal sends it for a key: letters, digits,
@@ -43,5 +45,11 @@ uint16_t CodePointKey(uint32_t codePoint, unsigned modifiers);
 // character with scan code 0, as a PC gives a character typed on the numeric
 // pad with Alt.
 uint16_t TypedCharacterKey(uint32_t codePoint);
+
+// Which of our questions a sequence that is not a key answers, by its
+// introducer, private marker, final byte and first parameter; Answer::kNone
+// for none. A plain `CSI 1 ; m R` is F3 with modifiers, never a cursor
+// report: only the forms that no key takes are answers.
+Answer RecogniseAnswer(const TerminalReply& reply);
 
 }  // namespace frontend

@@ -14,11 +14,6 @@ namespace {
 constexpr std::string_view kPrimaryDeviceAttributes = "\x1b[c";
 constexpr std::string_view kTextAreaInCells = "\x1b[18t";
 
-bool IsCsi(const TerminalReply& reply, char marker, char final) {
-  return reply.kind == TerminalReply::Kind::kCsi && reply.marker == marker &&
-         reply.final == final && reply.intermediate == 0;
-}
-
 }  // namespace
 
 std::string StartupQuestions(bool withoutApc) {
@@ -37,7 +32,7 @@ std::string SizeQuestions() {
 
 AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux) {
   for (const TerminalReply& reply : answers.replies) {
-    if (!IsCsi(reply, 0, 't') || reply.parameters.size() != 3 || reply.parameters[0] != 8) continue;
+    if (reply.answer != Answer::kTextAreaCells || reply.parameters.size() != 3) continue;
     AnsweredSize size = {reply.parameters[2], reply.parameters[1]};
     if (insideTmux) std::swap(size.columns, size.rows);
     if (size.columns > 0 && size.rows > 0) return size;
@@ -48,8 +43,8 @@ AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux) {
 void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers) {
   if (answers.complete) return;
   answers.replies.push_back(reply);
-  if (IsCsi(reply, '?', 'u')) answers.kittyKeyboard = true;
-  if (IsCsi(reply, '?', 'c')) {
+  if (reply.answer == Answer::kKittyKeyboard) answers.kittyKeyboard = true;
+  if (reply.answer == Answer::kDeviceAttributes) {
     answers.deviceAttributes = reply.parameters;
     answers.complete = true;
   }

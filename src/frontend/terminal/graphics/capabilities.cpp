@@ -21,21 +21,19 @@ struct TextArea {
 };
 
 void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextArea& area) {
-  if (reply.kind == TerminalReply::Kind::kApc) {
+  if (reply.answer == Answer::kKittyGraphics) {
     // "Gi=31;OK" answers our kitty graphics query; an error text says no.
     if (reply.text == "Gi=31;OK") abilities.kitty = true;
     return;
   }
-  if (reply.kind != TerminalReply::Kind::kCsi || reply.final != 't' || reply.marker != 0 ||
-      reply.intermediate != 0 || reply.parameters.size() != 3)
-    return;
+  if (reply.parameters.size() != 3) return;
   int height = reply.parameters[1];
   int width = reply.parameters[2];
   if (height <= 0 || width <= 0) return;
-  if (reply.parameters[0] == 6) {
+  if (reply.answer == Answer::kCellPixels) {
     abilities.cellHeight = Pixels(height);
     abilities.cellWidth = Pixels(width);
-  } else if (reply.parameters[0] == 4) {
+  } else if (reply.answer == Answer::kTextAreaPixels) {
     area = {Pixels(width), Pixels(height)};
   }
 }
