@@ -1,5 +1,5 @@
 // The decoders as the bench calls them: the program's own from the bench PC,
-// giflib and stb_image from the bytes in memory.
+// giflib, Wuffs and stb_image from the bytes in memory.
 
 #include "decoders.h"
 
@@ -14,6 +14,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#endif
+#if VEDIGRA_BENCH_WUFFS
+#include <wuffs_peer.h>
 #endif
 
 namespace bench {
@@ -86,6 +89,14 @@ bool StbImage(const CorpusFile& file) {
   stbi_image_free(pixels);
   return true;
 }
+
+#if VEDIGRA_BENCH_WUFFS
+bool Wuffs(const CorpusFile& file) {
+  uint64_t pixels = 0;
+  const char* error = nullptr;
+  return wuffs_gif_decode(file.bytes.data(), file.bytes.size(), &pixels, &error) > 0;
+}
+#endif
 #endif
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 
-// The four decoders the bench times on every file, side by side.
+// The decoders the bench times on every file, side by side: the load path,
+// the LZW alone and the peers.
 
 #include <cstdint>
 
@@ -24,11 +25,16 @@ int16_t LoadPathResult(const CorpusFile& file);
 // drops the pixels.
 bool LzwAlone(const CorpusFile& file);
 
-// The peers, giflib and stb_image, are left out of a build with
+// The peers, giflib, Wuffs and stb_image, are left out of a build with
 // VEDIGRA_BENCH_PEERS 0: the WebAssembly bench, which has no giflib, and its
-// native twin vedigra-bench-own, so that both time the same files.
+// native twin vedigra-bench-own, so that both time the same files. Wuffs is
+// there only when the build found its library (VEDIGRA_BENCH_WUFFS 1);
+// otherwise VEDIGRA_BENCH_WUFFS_MISSING says why.
 #ifndef VEDIGRA_BENCH_PEERS
 #define VEDIGRA_BENCH_PEERS 1
+#endif
+#ifndef VEDIGRA_BENCH_WUFFS
+#define VEDIGRA_BENCH_WUFFS 0
 #endif
 
 #if VEDIGRA_BENCH_PEERS
@@ -36,15 +42,33 @@ bool LzwAlone(const CorpusFile& file);
 bool Giflib(const CorpusFile& file);
 // stb_image's stbi_load_gif_from_memory.
 bool StbImage(const CorpusFile& file);
+#if VEDIGRA_BENCH_WUFFS
+// Wuffs' GIF decoder from memory: every frame to colour indices, nothing after.
+bool Wuffs(const CorpusFile& file);
+#endif
 
-enum DecoderIndex { kLoadPath, kLzwAlone, kGiflib, kStbImage, kDecoderCount };
+enum DecoderIndex {
+  kLoadPath,
+  kLzwAlone,
+  kGiflib,
+#if VEDIGRA_BENCH_WUFFS
+  kWuffs,
+#endif
+  kStbImage,
+  kDecoderCount
+};
 
+// clang-format off
 inline constexpr Decoder Decoders[kDecoderCount] = {
     {"load path", LoadPath},
     {"lzw alone", LzwAlone},
     {"giflib", Giflib},
+#if VEDIGRA_BENCH_WUFFS
+    {"Wuffs", Wuffs},
+#endif
     {"stb_image", StbImage},
 };
+// clang-format on
 #else
 enum DecoderIndex { kLoadPath, kLzwAlone, kDecoderCount };
 

@@ -1,21 +1,26 @@
 // vedigra-bench: the load path from a GIF file's bytes to the finished
-// ImageBuffer, timed side by side with giflib and stb_image on the same
-// files in one run, single-threaded.
+// ImageBuffer, timed side by side with giflib, Wuffs and stb_image on the
+// same files in one run, single-threaded.
 //
 //   vedigra-bench [--corpus DIR]... [--rounds N]
 //
 // Every GIF under the folders (samples/ and tests/fixtures/ by default) is
 // read into memory. A file is timed when every decoder reads it and LoadGif
 // accepts it; the others are counted as skipped. For each file each decoder
-// runs enough times to fill a round, the rounds of the four decoders take
-// turns, and a file's figure is its best round. The totals, for each folder
-// and for all, add the files' best times. The last line compares the load
-// path with the two peers.
+// runs enough times to fill a round, the rounds of the decoders take turns,
+// and a file's figure is its best round. The totals, for each folder, each
+// size class of file and for all, add the files' best times; beside each
+// decoder's Mpixel/s they give the load path's speed over each peer's, and
+// the LZW alone's over Wuffs'. The last line compares the load path with the
+// peers over all the files.
+//
+// Wuffs is a peer when the build found its library (bench/CMakeLists.txt);
+// when it did not, a line says why, and the rest is as without it.
 //
 // With --rounds 0 each decoder reads each timed file exactly once, after the
 // checks that every decoder reads it: the figures are then no timing to
 // quote, but counts to take under callgrind. The load path's calls cover the
-// last line's pixels once, the LZW alone's twice (its check and its run):
+// last line's pixels once, the others' twice (their check and their run):
 //
 //   valgrind --tool=callgrind --toggle-collect='bench::LoadPath(*)'
 //       vedigra-bench --rounds 0 --corpus ...
@@ -70,6 +75,45 @@ struct Totals {
   }
 };
 
+// The classes of file by size, each up to the next one's least size.
+struct SizeClass {
+  const char* name;
+  std::size_t leastBytes;
+};
+constexpr SizeClass SizeClasses[] = {
+    {"< 8 KB", 0},
+    {"8-32 KB", 8 * 1024},
+    {"32-128 KB", 32 * 1024},
+    {">= 128 KB", 128 * 1024},
+};
+constexpr int kSizeClassCount = static_cast<int>(std::size(SizeClasses));
+
+int SizeClassOf(const bench::CorpusFile& file) {
+  int c = kSizeClassCount - 1;
+  while (file.bytes.size() < SizeClasses[c].leastBytes) --c;
+  return c;
+}
+
+// The ratios of the summary: the first decoder's speed over the second's.
+struct Ratio {
+  const char* name;
+  int faster;
+  int slower;
+};
+constexpr Ratio Ratios[] = {
+#if VEDIGRA_BENCH_PEERS
+    {"/giflib", bench::kLoadPath, bench::kGiflib},
+#if VEDIGRA_BENCH_WUFFS
+    {"/Wuffs", bench::kLoadPath, bench::kWuffs},
+#endif
+    {"/stb_image", bench::kLoadPath, bench::kStbImage},
+#if VEDIGRA_BENCH_WUFFS
+    {"lzw/Wuffs", bench::kLzwAlone, bench::kWuffs},
+#endif
+#endif
+    {"lzw/load", bench::kLzwAlone, bench::kLoadPath},
+};
+
 int Usage() {
   std::fputs("usage: vedigra-bench [--corpus DIR]... [--rounds N]\n", stderr);
   return 2;
@@ -119,23 +163,39 @@ std::string ShownName(const std::string& path) {
   return "..." + path.substr(path.size() - (kNameWidth - 3));
 }
 
-void PrintRates(double pixels, double bytes, double seconds) {
-  std::printf("  %8.1f %7.1f", pixels / seconds / 1e6, bytes / seconds / 1e6);
-}
-
-void PrintLine(const std::string& name, const std::string& size, double pixels, double bytes,
-               const double (&seconds)[bench::kDecoderCount]) {
-  std::printf("%-*s %9s %8.1f", static_cast<int>(kNameWidth), ShownName(name).c_str(), size.c_str(),
-              bytes / 1e3);
-  for (double decoderSeconds : seconds) PrintRates(pixels, bytes, decoderSeconds);
+// A file's line: its size, KB and each decoder's Mpixel/s.
+void PrintFileLine(const bench::CorpusFile& file, const Timing& timing) {
+  std::string size = std::to_string(file.width) + "x" + std::to_string(file.height);
+  std::printf("%-*s %9s %8.1f", static_cast<int>(kNameWidth), ShownName(file.path).c_str(),
+              size.c_str(), static_cast<double>(file.bytes.size()) / 1e3);
+  for (double seconds : timing.seconds)
+    std::printf(" %10.1f", static_cast<double>(file.pixels) / seconds / 1e6);
   std::printf("\n");
 }
 
-void PrintHeader() {
+void PrintFileHeader() {
   std::printf("%-*s %9s %8s", static_cast<int>(kNameWidth), "file", "size", "KB");
-  for (const bench::Decoder& decoder : bench::Decoders) std::printf("  %-16s", decoder.name);
+  for (const bench::Decoder& decoder : bench::Decoders) std::printf(" %10s", decoder.name);
   std::printf("\n%-*s %9s %8s", static_cast<int>(kNameWidth), "", "", "");
-  for (int d = 0; d < bench::kDecoderCount; ++d) std::printf("  %8s %7s", "Mpx/s", "MB/s");
+  for (int d = 0; d < bench::kDecoderCount; ++d) std::printf(" %10s", "Mpx/s");
+  std::printf("\n");
+}
+
+// A group's line: its files, KB and Mpixel, each decoder's Mpixel/s, and the
+// ratios of the speeds.
+void PrintGroupLine(const std::string& name, const Totals& t) {
+  std::printf("%-*s %6d %9.1f %8.2f", static_cast<int>(kNameWidth), ShownName(name).c_str(),
+              t.files, t.bytes / 1e3, t.pixels / 1e6);
+  for (double seconds : t.seconds) std::printf(" %10.1f", t.pixels / seconds / 1e6);
+  for (const Ratio& ratio : Ratios)
+    std::printf(" %10.2f", t.seconds[ratio.slower] / t.seconds[ratio.faster]);
+  std::printf("\n");
+}
+
+void PrintGroupHeader(const char* what) {
+  std::printf("%-*s %6s %9s %8s", static_cast<int>(kNameWidth), what, "files", "KB", "Mpixel");
+  for (const bench::Decoder& decoder : bench::Decoders) std::printf(" %10s", decoder.name);
+  for (const Ratio& ratio : Ratios) std::printf(" %10s", ratio.name);
   std::printf("\n");
 }
 
@@ -164,9 +224,10 @@ int main(int argc, char** argv) {
   std::vector<bench::CorpusFile> corpus = bench::LoadCorpus(options.corpora);
   std::map<std::string, int> skipped;
   std::map<std::string, Totals> folderTotals;
+  Totals sizeTotals[kSizeClassCount];
   Totals total;
 
-  PrintHeader();
+  PrintFileHeader();
   for (const bench::CorpusFile& file : corpus) {
     std::string rejection = RejectionOf(file);
     if (!rejection.empty()) {
@@ -176,22 +237,26 @@ int main(int argc, char** argv) {
       continue;
     }
     Timing timing = TimeFile(file, options.rounds);
-    PrintLine(file.path, std::to_string(file.width) + "x" + std::to_string(file.height),
-              static_cast<double>(file.pixels), static_cast<double>(file.bytes.size()),
-              timing.seconds);
+    PrintFileLine(file, timing);
     folderTotals[file.folder].Add(file, timing);
+    sizeTotals[SizeClassOf(file)].Add(file, timing);
     total.Add(file, timing);
   }
 
-  std::printf("\n");
+  std::printf(
+      "\nMpixel/s of each decoder, then the speed of the load path over each peer's"
+      " and of the LZW alone over Wuffs' and the load path's\n");
+  PrintGroupHeader("corpus");
   for (const std::string& folder : options.corpora) {
     auto totals = folderTotals.find(folder);
-    if (totals == folderTotals.end()) continue;
-    const Totals& t = totals->second;
-    PrintLine(folder, std::to_string(t.files) + " files", t.pixels, t.bytes, t.seconds);
+    if (totals != folderTotals.end()) PrintGroupLine(folder, totals->second);
   }
-  PrintLine("total", std::to_string(total.files) + " files", total.pixels, total.bytes,
-            total.seconds);
+  PrintGroupLine("total", total);
+  PrintGroupHeader("size of file (KB of 1024 bytes)");
+  for (int c = 0; c < kSizeClassCount; ++c)
+    if (sizeTotals[c].files > 0) PrintGroupLine(SizeClasses[c].name, sizeTotals[c]);
+  std::printf("\n");
+
   int skippedFiles = 0;
   for (const auto& [why, count] : skipped) {
     std::printf("skipped %d: %s\n", count, why.c_str());
@@ -199,19 +264,24 @@ int main(int argc, char** argv) {
   }
   std::printf("%d files found, %d timed, %d skipped\n", static_cast<int>(corpus.size()),
               total.files, skippedFiles);
+#if VEDIGRA_BENCH_PEERS && !VEDIGRA_BENCH_WUFFS
+  std::printf("Wuffs left out: %s\n", VEDIGRA_BENCH_WUFFS_MISSING);
+#endif
   if (total.files == 0) {
     std::printf("load path: no file to time\n");
     return 1;
   }
-#if VEDIGRA_BENCH_PEERS
   const double loadSeconds = total.seconds[bench::kLoadPath];
-  std::printf("load path: %.2f x giflib, %.2f x stb_image (%d files, %.1f Mpixel)\n",
-              total.seconds[bench::kGiflib] / loadSeconds,
+#if VEDIGRA_BENCH_PEERS
+  std::printf("load path: %.2f x giflib, ", total.seconds[bench::kGiflib] / loadSeconds);
+#if VEDIGRA_BENCH_WUFFS
+  std::printf("%.2f x Wuffs, ", total.seconds[bench::kWuffs] / loadSeconds);
+#endif
+  std::printf("%.2f x stb_image (%d files, %.1f Mpixel)\n",
               total.seconds[bench::kStbImage] / loadSeconds, total.files, total.pixels / 1e6);
 #else
   std::printf("load path: %.1f Mpixel/s (%d files, %.1f Mpixel)\n",
-              total.pixels / total.seconds[bench::kLoadPath] / 1e6, total.files,
-              total.pixels / 1e6);
+              total.pixels / loadSeconds / 1e6, total.files, total.pixels / 1e6);
 #endif
   return 0;
 }
