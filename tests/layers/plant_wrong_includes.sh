@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: plant_wrong_includes.sh CHECK SRC_DIR "PROGRAM_FOLDER..." SERVICE_HEADER...
+# Usage: plant_wrong_includes.sh CHECK SRC_DIR BENCH_DIR "PROGRAM_FOLDER..." SERVICE_HEADER...
 #
 # The include check must see what it is there for: in copies of the tree it
 # is run on once with each wrong include planted, and must fail and name the
@@ -7,19 +7,26 @@
 set -uo pipefail
 check=$1
 src=$2
-folders=$3
-shift 3
+bench=$3
+folders=$4
+shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# FILE (relative to src), the line to plant.
+copy_tree() {
+  rm -rf "$work/src" "$work/bench"
+  cp -r "$src" "$work/src"
+  cp -r "$bench" "$work/bench"
+}
+
+# FILE (relative to the tree's top), the line to plant.
 planted() {
   local file=$1 include=$2
-  rm -rf "$work/src"
-  cp -r "$src" "$work/src"
-  printf '%s\n' "$include" >>"$work/src/$file"
-  if "$check" "$work/src" "$folders" "$@" >"$work/out" 2>&1; then
+  shift 2
+  copy_tree
+  printf '%s\n' "$include" >>"$work/$file"
+  if "$check" "$work/src" "$work/bench" "$folders" "$@" >"$work/out" 2>&1; then
     echo "FAIL: $include in $file was not caught"
     failures=$((failures + 1))
   elif ! grep -qF "$file:" "$work/out"; then
@@ -31,17 +38,20 @@ planted() {
 services=("$@")
 run_planted() { planted "$1" "$2" "${services[@]}"; }
 
-run_planted gif/parser.cpp '#include "platform/machine/machine.h"'
-run_planted display/view.cpp '#include "frontend/terminal/terminal_frontend.h"'
-run_planted shell/state.h '#include "platform/monitor.h"'
-run_planted console/console.cpp '#include <unistd.h>'
-run_planted selector/file_list.cpp '#include "../platform/machine/dos_kernel.h"'
-run_planted platform/dos.h '#include "platform/machine/dos_kernel.h"'
-run_planted platform/machine/machine.cpp '#include "shell/shell.h"'
+run_planted src/gif/parser.cpp '#include "platform/machine/machine.h"'
+run_planted src/display/view.cpp '#include "frontend/terminal/terminal_frontend.h"'
+run_planted src/shell/state.h '#include "platform/monitor.h"'
+run_planted src/console/console.cpp '#include <unistd.h>'
+run_planted src/selector/file_list.cpp '#include "../platform/machine/dos_kernel.h"'
+run_planted src/platform/dos.h '#include "platform/machine/dos_kernel.h"'
+run_planted src/platform/machine/machine.cpp '#include "shell/shell.h"'
+run_planted src/shell/load.cpp '#include "gif/decoder_state.h"'
+run_planted src/apps/vedigra-render/render_frontend.cpp '#include "display/render_state.h"'
+run_planted bench/main.cpp '#include "gif/lzw.h"'
+run_planted bench/bench_pc.cpp '#include "display/render_state.h"'
 
-rm -rf "$work/src"
-cp -r "$src" "$work/src"
-"$check" "$work/src" "$folders" "${services[@]}" >"$work/out" 2>&1 ||
+copy_tree
+"$check" "$work/src" "$work/bench" "$folders" "${services[@]}" >"$work/out" 2>&1 ||
   { echo "FAIL: the unchanged tree does not pass: $(cat "$work/out")"; failures=$((failures + 1)); }
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
