@@ -3,6 +3,8 @@
 
 #include "decoders.h"
 
+#include <algorithm>
+
 #include "bench_pc.h"
 #include "gif/gif.h"
 #include "gif/input.h"
@@ -37,7 +39,7 @@ struct MemoryReader {
 int ReadFromMemory(GifFileType* gif, GifByteType* bytes, int count) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
   std::size_t left = reader->file->bytes.size() - reader->position;
-  std::size_t taken = left < static_cast<std::size_t>(count) ? left : count;
+  std::size_t taken = std::min(left, static_cast<std::size_t>(count));
   std::memcpy(bytes, reader->file->bytes.data() + reader->position, taken);
   reader->position += taken;
   return static_cast<int>(taken);

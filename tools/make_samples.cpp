@@ -17,8 +17,6 @@ using gifenc::Image;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 bool WriteFile(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
@@ -92,7 +90,7 @@ uint8_t CubeIndex(Colour c, int x, int y) {
 
 Bytes Paint(int width, int height, const std::function<uint8_t(int, int)>& pixel) {
   Bytes pixels;
-  pixels.reserve(static_cast<std::size_t>(width) * height);
+  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) pixels.push_back(pixel(x, y));
   return pixels;
@@ -222,7 +220,7 @@ Bytes Damaged() {
 Bytes Noise(int width, int height, int colours, uint32_t seed) {
   return Paint(width, height, [&](int, int) {
     seed = seed * 1103515245u + 12345u;
-    return uint8_t((seed >> 16) % colours);
+    return uint8_t((seed >> 16) % static_cast<uint32_t>(colours));
   });
 }
 

@@ -71,7 +71,7 @@ TEST_F(BlockMoverTest, OddCountsLeaveTheLastByteForwardAndTheFirstBackward) {
 
 TEST_F(BlockMoverTest, CountsOfZeroAndOneMoveNothing) {
   std::array<uint8_t, 2> buffer = {0xAA, 0xBB};
-  for (uint16_t count : {0, 1}) {
+  for (uint16_t count : {uint16_t{0}, uint16_t{1}}) {
     MoveToScreen({buffer.data(), 0x0100}, ScreenAddress(0), count);
     MoveToScreen({buffer.data(), 0x0000}, ScreenAddress(2), count);
   }
@@ -109,7 +109,7 @@ TEST(SnowFreeMoveTest, EveryWordWaitsForARetraceWithInterruptsOffAroundIt) {
   const pc::ColourStatusPort& status = pc.machine().colourStatus();
 
   ScreenImage image;
-  for (int i = 0; i < 4000; ++i) image[i] = static_cast<uint8_t>(i * 3);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 3);
   RestoreScreen(image);
   EXPECT_EQ(ports.InterruptDisables(), 2000u);
   EXPECT_TRUE(ports.InterruptsEnabled());

@@ -47,7 +47,7 @@ class FrameTest : public ::testing::Test {
 };
 
 std::string Edge(int width, char first, char line, char last) {
-  std::string edge(width, line);
+  std::string edge(static_cast<std::size_t>(width), line);
   edge.front() = first;
   edge.back() = last;
   return edge;

@@ -29,7 +29,7 @@ TEST(ToolkitTest, MonochromeTextModeGivesTheMonochromeScreenAndCursor) {
 }
 
 TEST(ToolkitTest, TheColourTextModesGiveTheColourScreenAndCursor) {
-  for (uint8_t mode : {2, 3}) {
+  for (uint8_t mode : {uint8_t{2}, uint8_t{3}}) {
     SCOPED_TRACE(int(mode));
     frontend::ScriptedPc pc({.equipment = 0x0021});  // an 80x25 colour adapter
     bios::SetVideoMode(mode);
@@ -49,7 +49,8 @@ TEST(ToolkitTest, SaveAndRestoreCoverTheWholeScreen) {
 
   ScreenImage image{};
   SaveScreen(image);
-  for (int i = 0; i < 4000; ++i) ASSERT_EQ(image[i], static_cast<uint8_t>(i * 7 + 3)) << i;
+  for (std::size_t i = 0; i < image.size(); ++i)
+    ASSERT_EQ(image[i], static_cast<uint8_t>(i * 7 + 3)) << i;
 
   for (int i = 0; i < 4000; ++i) screen[i] = 0x20;
   RestoreScreen(image);

@@ -26,7 +26,7 @@ TEST(CardModesTest, GraphicsModeProgramsTheCardClearsBothPagesAndShowsPageZero) 
   const pc::HerculesCard& card = machine.card();
   EXPECT_EQ(card.Configuration(), 0x03);
   EXPECT_EQ(card.ModeControl(), 0x0A);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(card.Crtc(i), kCrtc[i]) << "R" << i;
+  for (uint8_t i = 0; i < 12; ++i) EXPECT_EQ(card.Crtc(i), kCrtc[i]) << "R" << int{i};
   const uint8_t* video = machine.memory().Far(0xB000, 0);
   EXPECT_TRUE(std::all_of(video, video + 0x10000, [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(machine.memory().Byte(0x0040, 0x0065), 0x0A);

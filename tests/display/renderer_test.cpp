@@ -141,8 +141,9 @@ TEST_F(RendererTest, RunsSplitAnywhereGiveTheSameBuffer) {
   for (std::size_t i = 1; i < pixels.size(); ++i) everyPixel.push_back(i);
   const std::vector<std::vector<std::size_t>> splits = {
       {3, 4, 37, 74, 75, 100, 500}, {36, 37, 38}, {width * 5 + 1}, everyPixel};
-  for (RenderFlags flags : {0, int{kInterlaced}, int{kNoZoomX}, kNoZoomY | kInterlaced}) {
-    Render(static_cast<RenderFlags>(flags), width, height, pixels);
+  for (RenderFlags flags : {RenderFlags{0}, kInterlaced, kNoZoomX,
+                            static_cast<RenderFlags>(kNoZoomY | kInterlaced)}) {
+    Render(flags, width, height, pixels);
     std::vector<uint8_t> whole = Copy();
     for (const auto& cuts : splits) {
       Render(static_cast<RenderFlags>(flags), width, height, pixels, cuts);
@@ -205,10 +206,10 @@ TEST_F(RendererTest, PixelsBeyondTheImageAreDropped) {
     uint32_t inside = uint32_t{c.width} * c.height;
     Render(c.flags, c.width, c.height, Pixels(inside + 200000, 16));
     const RenderState& state = GetRenderState();
-    uint32_t rows = state.ZoomY * c.height, columns = state.ZoomX * c.width;
+    int rows = state.ZoomY * c.height, columns = state.ZoomX * c.width;
     bool clearOutside = true;
-    for (uint32_t row = 0; row < 600; ++row)
-      for (uint32_t byte = 0; byte < 100; ++byte)
+    for (int row = 0; row < 600; ++row)
+      for (int byte = 0; byte < 100; ++byte)
         if (row >= rows || byte >= columns / 8) clearOutside = clearOutside && At(row, byte) == 0;
     EXPECT_TRUE(clearOutside) << c.width << "x" << c.height;
     bool untouchedBeyond = true;

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
              "long name 09.gif", "long name 10.gif"},
             {"LONGNA~1.GIF", "LONGNA~2.GIF", "LONGNA~3.GIF", "LONGNA~4.GIF", "LONGNA~5.GIF",
              "LONGNA~6.GIF", "LONGNA~7.GIF", "LONGNA~8.GIF", "LONGNA~9.GIF", "LONGN~10.GIF"}}),
-    [](const testing::TestParamInfo<NamesCase>& info) {
-      return "Case" + std::to_string(info.index);
+    [](const testing::TestParamInfo<NamesCase>& test) {
+      return "Case" + std::to_string(test.index);
     });
 
 TEST(DosNames, ManySimilarNamesAreUniqueAndStable) {
@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"A.GIF", "A.GIF", true}, MatchCase{"A.GIF", "AA.GIF", false},
                     MatchCase{"*.*", ".", true}, MatchCase{"*.*", "..", true},
                     MatchCase{"*.GIF", "..", false}, MatchCase{"", "A", false}),
-    [](const testing::TestParamInfo<MatchCase>& info) {
-      return "Case" + std::to_string(info.index);
+    [](const testing::TestParamInfo<MatchCase>& test) {
+      return "Case" + std::to_string(test.index);
     });
 
 }  // namespace

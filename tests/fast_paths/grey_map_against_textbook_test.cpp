@@ -55,7 +55,7 @@ TEST(GreyMapAgainstTextbookTest, EveryBrightnessAndContrastGivesTheSameLevels) {
   // Every component value, and the greys at the levels' edges.
   Bytes file;
   uint32_t seed = 1;
-  for (int i = 0; i < 17000 + 768; ++i) {
+  for (uint32_t i = 0; i < 17000 + 768; ++i) {
     seed = seed * 1664525u + 1013904223u;
     file.push_back(static_cast<uint8_t>(i % 3 == 0 && i < 768 ? i / 3 : seed >> 24));
   }

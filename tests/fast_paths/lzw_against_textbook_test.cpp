@@ -115,7 +115,7 @@ std::vector<Bytes> ImageDataOf(const Bytes& file) {
     return packed & 0x80 ? 3u << ((packed & 7) + 1) : 0;
   };
   auto skipSubBlocks = [&](std::size_t at) {
-    while (at < file.size() && file[at] != 0) at += 1 + file[at];
+    while (at < file.size() && file[at] != 0) at += 1u + file[at];
     return at + 1;
   };
   std::vector<Bytes> images;
@@ -231,7 +231,7 @@ Bytes Damaged(Bytes data, Random& random) {
       std::size_t at = 1;
       std::size_t target = random.Below(8);
       for (std::size_t i = 0; i < target && at < data.size() && data[at] != 0; ++i)
-        at += 1 + data[at];
+        at += 1u + data[at];
       if (at < data.size())
         data[at] = static_cast<uint8_t>(random.Below(4) == 0 ? 0 : random.Next());
       break;

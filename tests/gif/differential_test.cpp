@@ -43,7 +43,7 @@ struct ReferenceFile {
     for (int i = 0; i < gif->ImageCount; ++i) {
       const SavedImage& saved = gif->SavedImages[i];
       const GifImageDesc& desc = saved.ImageDesc;
-      std::size_t size = static_cast<std::size_t>(desc.Width) * desc.Height;
+      auto size = static_cast<std::size_t>(desc.Width) * static_cast<std::size_t>(desc.Height);
       images.push_back({desc.Width, desc.Height, desc.Interlace,
                         Bytes(saved.RasterBits, saved.RasterBits + size),
                         desc.ColorMap ? desc.ColorMap : gif->SColorMap});
@@ -93,12 +93,12 @@ Bytes Halftone(const ReferenceImage& image, const uint8_t (&levels)[256], bool z
   int completeColumns = zx * image.width / 8 * 8;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      int g = levels[image.raster[y * image.width + x]];
+      int g = levels[image.raster[static_cast<std::size_t>(y * image.width + x)]];
       for (int dy = 0; dy < zy; ++dy)
         for (int dx = 0; dx < zx; ++dx) {
           int ox = x * zx + dx, oy = y * zy + dy;
           if (ox < completeColumns && (kHalftoneCell[g][oy % 4] >> (7 - ox % 8) & 1))
-            buffer[oy * 100 + ox / 8] |= static_cast<uint8_t>(0x80 >> (ox % 8));
+            buffer[static_cast<std::size_t>(oy * 100 + ox / 8)] |= static_cast<uint8_t>(0x80 >> (ox % 8));
         }
     }
   return buffer;

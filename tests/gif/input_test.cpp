@@ -31,7 +31,7 @@ TEST(InputTest, TenBytesThenTheEndThenTheBufferAgain) {
   Text<255> path = gif.Put("TEN.BIN", bytes);
   OpenInput(path);
   ASSERT_EQ(GetLoadStatus(), 0);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(ReadByte(), static_cast<uint8_t>(bytes[i]));
+  for (char byte : bytes) EXPECT_EQ(ReadByte(), static_cast<uint8_t>(byte));
   EXPECT_EQ(GetLoadStatus(), 0);
   EXPECT_EQ(ReadByte(), 0);
   EXPECT_EQ(GetLoadStatus(), kLoadTruncated);

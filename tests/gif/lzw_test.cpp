@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <numeric>
 
 #include "gif/gif.h"
@@ -225,7 +226,7 @@ TEST_F(LzwTest, CodesStraddlingSubBlocksDecodeAsOneStream) {
   Bytes pixels(5000);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i / 3 % 16);
   Codes codes = gifenc::Compress(pixels, 4);
-  for (std::size_t blockSize : {1, 2, 3, 7, 254, 255}) {
+  for (std::size_t blockSize : {1u, 2u, 3u, 7u, 254u, 255u}) {
     EXPECT_EQ(Decode(Data(4, codes, blockSize)), 0);
     EXPECT_EQ(Joined(), pixels) << blockSize;
   }
@@ -252,10 +253,11 @@ TEST_F(LzwTest, AFullTableWithoutAClearKeepsDecodingAtTwelveBits) {
   EXPECT_EQ(Decode(data), 0);
   Bytes got = Joined();
   ASSERT_GE(got.size(), expected.size() + 1);
-  EXPECT_EQ(Bytes(got.begin(), got.begin() + expected.size()), expected);
-  EXPECT_EQ(got[expected.size()], 3);
+  auto end = got.begin() + static_cast<std::ptrdiff_t>(expected.size());
+  EXPECT_EQ(Bytes(got.begin(), end), expected);
+  EXPECT_EQ(*end, 3);
   // Entry 4095 was made from the last two codes before the table filled: "2 2".
-  EXPECT_EQ(Bytes(got.begin() + expected.size() + 1, got.end()), (Bytes{2, 2}));
+  EXPECT_EQ(Bytes(end + 1, got.end()), (Bytes{2, 2}));
 }
 
 }  // namespace

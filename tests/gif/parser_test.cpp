@@ -57,7 +57,7 @@ std::vector<int> BandLevels(const pc::GraphicsPicture& page, std::size_t bands) 
     int found = -1;
     for (int level = 0; level <= 16; ++level) {
       bool match = true;
-      for (int r = 0; r < 4; ++r)
+      for (std::size_t r = 0; r < 4; ++r)
         match = match && page.bits[(band * 4 + r) * pc::GraphicsPicture::kMaxBytesPerRow] ==
                              kHalftoneCell[level][r];
       if (match) found = level;

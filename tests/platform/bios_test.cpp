@@ -63,14 +63,15 @@ TEST(BiosTest, ReadKeystrokeWaitsThroughTheFrontend) {
 }
 
 TEST(BiosTest, ColourTextModesUseB800) {
-  for (uint8_t mode : {2, 3}) {
+  for (uint8_t mode : {uint8_t{2}, uint8_t{3}}) {
     frontend::ScriptedPc pc;
     Memory& memory = pc.machine().memory();
     memory.SetWord(0xB800, 0, 0x1234);
     bios::SetVideoMode(mode);
     EXPECT_EQ(bios::GetVideoMode(), mode);
     EXPECT_EQ(memory.Word(0x40, 0x60), 0x0607);
-    for (int cell = 0; cell < 2000; ++cell) ASSERT_EQ(memory.Word(0xB800, cell * 2), 0x0720);
+    for (uint16_t cell = 0; cell < 2000; ++cell)
+      ASSERT_EQ(memory.Word(0xB800, static_cast<uint16_t>(cell * 2)), 0x0720);
 
     // The monochrome card shows the colour screen as best it can: as text.
     memory.SetWord(0xB800, 0, 0x0741);

@@ -45,8 +45,8 @@ TEST(HerculesCardTest, PowerOnIsMode7Text) {
   const HerculesCard& card = pc.machine().card();
   EXPECT_EQ(card.ModeControl(), 0x29);
   EXPECT_EQ(card.Configuration(), 0x00);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(card.Crtc(i), kTextCrtc[i]) << "R" << i;
-  for (int i = 12; i <= 15; ++i) EXPECT_EQ(card.Crtc(i), 0) << "R" << i;
+  for (uint8_t i = 0; i < 12; ++i) EXPECT_EQ(card.Crtc(i), kTextCrtc[i]) << "R" << int{i};
+  for (uint8_t i = 12; i <= 15; ++i) EXPECT_EQ(card.Crtc(i), 0) << "R" << int{i};
 
   const Memory& memory = pc.machine().memory();
   EXPECT_EQ(memory.Byte(0x40, 0x49), 7);
@@ -57,7 +57,8 @@ TEST(HerculesCardTest, PowerOnIsMode7Text) {
   EXPECT_EQ(memory.Word(0x40, 0x63), 0x3B4);
   EXPECT_EQ(memory.Byte(0x40, 0x65), 0x29);
   EXPECT_EQ(memory.Word(0x40, 0x10), 0x0031);
-  for (int cell = 0; cell < 2000; ++cell) ASSERT_EQ(memory.Word(0xB000, cell * 2), 0x0720) << cell;
+  for (uint16_t cell = 0; cell < 2000; ++cell)
+    ASSERT_EQ(memory.Word(0xB000, static_cast<uint16_t>(cell * 2)), 0x0720) << cell;
 
   MonitorPicture picture = ScanOut(pc.machine());
   ASSERT_EQ(picture.kind, PictureKind::kText);
@@ -74,7 +75,7 @@ TEST(HerculesCardTest, Mode7AfterGraphicsShowsTheTextOfPowerOn) {
   Machine& machine = pc.machine();
   MonitorPicture atPowerOn = ScanOut(machine);
   std::array<uint8_t, 0x100> dataArea;
-  for (int i = 0; i < 0x100; ++i) dataArea[i] = machine.memory().Byte(0x40, i);
+  for (uint16_t i = 0; i < 0x100; ++i) dataArea[i] = machine.memory().Byte(0x40, i);
 
   ProgramGraphics();
   for (uint32_t i = 0; i < HerculesCard::kMemorySize; ++i)
@@ -84,8 +85,8 @@ TEST(HerculesCardTest, Mode7AfterGraphicsShowsTheTextOfPowerOn) {
   const HerculesCard& card = machine.card();
   EXPECT_EQ(card.ModeControl(), 0x29);
   EXPECT_EQ(card.Configuration(), 0x03) << "the configuration switch is left as it is";
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(card.Crtc(i), kTextCrtc[i]) << "R" << i;
-  for (int i = 0; i < 0x100; ++i) EXPECT_EQ(machine.memory().Byte(0x40, i), dataArea[i]) << i;
+  for (uint8_t i = 0; i < 12; ++i) EXPECT_EQ(card.Crtc(i), kTextCrtc[i]) << "R" << int{i};
+  for (uint16_t i = 0; i < 0x100; ++i) EXPECT_EQ(machine.memory().Byte(0x40, i), dataArea[i]) << i;
   EXPECT_TRUE(ScanOut(machine) == atPowerOn);
 }
 
@@ -104,7 +105,7 @@ TEST(HerculesCardTest, GraphicsValuesGiveInterleaved720x348) {
   EXPECT_EQ(picture.graphics.height, 348);
   for (int row = 0; row < 348; ++row)
     for (int byte = 0; byte < 90; ++byte)
-      ASSERT_EQ(picture.graphics.bits[row * 90 + byte], pattern(row, byte))
+      ASSERT_EQ(picture.graphics.bits[static_cast<std::size_t>(row * 90 + byte)], pattern(row, byte))
           << "row " << row << " byte " << byte;
 }
 
@@ -246,7 +247,7 @@ TEST(HerculesCardTest, PortsReadAsTheCardAnswers) {
   EXPECT_EQ(ports::In(0x3BF), 0xFF) << "the configuration switch is write-only";
 
   // Every wait on a status bit, for it set or clear, ends after a read or two.
-  for (uint8_t bit : {0x01, 0x08, 0x80}) {
+  for (uint8_t bit : {uint8_t{0x01}, uint8_t{0x08}, uint8_t{0x80}}) {
     int reads = 0;
     while (ports::In(0x3BA) & bit) ASSERT_LT(++reads, 3);
     while (!(ports::In(0x3BA) & bit)) ASSERT_LT(++reads, 6);

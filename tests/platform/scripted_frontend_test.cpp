@@ -108,7 +108,8 @@ TEST(ScriptedFrontendTest, ClockCountsFrameWaitsAndDelays) {
 TEST(ScriptedFrontendTest, TypeTextUsesTheKeysOfTheCharacters) {
   frontend::ScriptedPc pc;
   pc.frontend().TypeText("aZ5 \r\x1b-.\\");
-  for (uint16_t expected : {0x1E61, 0x2C5A, 0x0635, 0x3920, 0x1C0D, 0x011B, 0x0C2D, 0x342E, 0x2B5C})
+  for (uint16_t expected : std::initializer_list<uint16_t>{0x1E61, 0x2C5A, 0x0635, 0x3920, 0x1C0D,
+                                                           0x011B, 0x0C2D, 0x342E, 0x2B5C})
     EXPECT_EQ(bios::ReadKeystroke(), expected) << std::hex << expected;
 }
 

@@ -53,7 +53,7 @@ TEST(SpeakerTest, PortsProgrammedByHand) {
   ports::Out(0x42, 0x09);  // 0952h = 2386: 500 Hz
   EXPECT_EQ(Heard(pc), (std::vector<uint32_t>{1000, 0, 500}));
 
-  ports::Out(0x61, ports::In(0x61) & ~0x01);
+  ports::Out(0x61, static_cast<uint8_t>(ports::In(0x61) & ~0x01));
   EXPECT_EQ(Heard(pc).back(), 0u);
   EXPECT_FALSE(pc.machine().speaker().Sounding());
 }

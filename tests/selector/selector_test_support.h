@@ -130,7 +130,7 @@ class SelectorTest : public testing::Test {
 
   // The 14 characters of the cell in a window column and row.
   std::string Cell(int column, int row) const {
-    return pc_->TextRow(11 + row).substr(3 + (column - 1) * 15, 14);
+    return pc_->TextRow(11 + row).substr(static_cast<std::size_t>(3 + (column - 1) * 15), 14);
   }
   uint8_t CellAttribute(int column, int row) const {
     return pc_->AttributeAt(4 + (column - 1) * 15, 11 + row);

@@ -49,7 +49,7 @@ class LoadTest : protected WithDirectory, public ShellTest {
   std::vector<std::string> ChangedCells() const {
     std::vector<std::string> changed;
     const uint8_t* screen = memory::Far(ScreenSegment(), 0);
-    for (int i = 0; i < 4000; i += 2)
+    for (std::size_t i = 0; i < 4000; i += 2)
       if (screen[i] != before_[i] || screen[i + 1] != before_[i + 1])
         changed.push_back(std::to_string(i / 2 % 80 + 1) + "," + std::to_string(i / 160 + 1));
     return changed;
@@ -75,7 +75,7 @@ TEST_F(LoadTest, TheImagePromptShowsNameVersionAndSize) {
   EXPECT_EQ(Cells(*prompt, 2, 15, 23), "PICTURE  ");
   EXPECT_EQ(Cells(*prompt, 3, 15, 26), "87a, 2x2x2  ");
   const auto attribute = [&](int column, int row) {
-    return prompt->cells[(row - 1) * 80 + column - 1].attribute;
+    return CellAt(*prompt, column, row).attribute;
   };
   EXPECT_EQ(attribute(15, 2), 0x0F);
   EXPECT_EQ(attribute(15, 3), 0x0F);  // 8
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TooLarge", Gif(801, 1), {kEnter}, "Immagine troppo grande (max 800x600)."},
         FailureCase{"Missing", "", {}, "Errore DOS (codice 2)."},
         FailureCase{"NoMemory", Gif(), {}, "Memoria insufficiente.", kImageBufferParagraphs - 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LoadTest, WithTheSoundOffAFailureIsReportedWithoutTheTone) {
   Shell().SoundOn = false;

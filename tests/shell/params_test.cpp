@@ -46,12 +46,12 @@ class ParamsTest : public ShellTest {
   // The column of the reverse-video step of a bar, 0 for none.
   int MarkedStep(const pc::TextPicture& shown, int row) const {
     for (int column = 17; column <= 25; ++column)
-      if (shown.cells[(row - 1) * 80 + column - 1].attribute == 0x70) return column;
+      if (CellAt(shown, column, row).attribute == 0x70) return column;
     return 0;
   }
   int MarkedStep(int row) { return MarkedStep(Shown(), row); }
   uint8_t LabelAttribute(const pc::TextPicture& shown, int column, int row) const {
-    return shown.cells[(row - 1) * 80 + column - 1].attribute;
+    return CellAt(shown, column, row).attribute;
   }
 
   const ImageSettings& settings() const { return Shell().Settings; }
@@ -189,7 +189,8 @@ TEST_F(ParamsTest, AltDInTheListRedrawsTheDefaultsAtOnce) {
 
 TEST_F(ParamsTest, OtherScanCodesDoNothing) {
   const pc::TextPicture before = Shown();
-  for (uint8_t scan : {0x3B, 0x48, 0x1E, 0x00, 0xFF}) HandleHotKey(scan);
+  for (uint8_t scan : std::initializer_list<uint8_t>{0x3B, 0x48, 0x1E, 0x00, 0xFF})
+    HandleHotKey(scan);
   EXPECT_EQ(Shown(), before);
   EXPECT_TRUE(pc_.frontend().tones().empty());
 }

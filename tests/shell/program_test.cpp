@@ -84,16 +84,17 @@ TEST_F(ProgramTest, MainScreenAfterStartUpCellByCell) {
   const pc::TextPicture& shown = MainScreenFrame(pc_.frontend());
 
   std::array<std::string, 25> expected;
-  for (int row = 1; row <= 11; ++row) expected[row - 1] = Cp437(kMainScreenRows[row - 1]);
+  for (std::size_t row = 1; row <= 11; ++row) expected[row - 1] = Cp437(kMainScreenRows[row - 1]);
   expected[1].replace(35, std::string(kTitle).size(), kTitle);
-  for (int row = 12; row <= 24; ++row)
+  for (std::size_t row = 12; row <= 24; ++row)
     expected[row - 1] = Cp437("│") + std::string(78, ' ') + Cp437("│");
   expected[24] = Cp437(kBottomRow);
 
   for (int row : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 25}) {
-    EXPECT_EQ(Cells(shown, row, 1, 80), expected[row - 1]) << "row " << row;
+    EXPECT_EQ(Cells(shown, row, 1, 80), expected[static_cast<std::size_t>(row - 1)])
+        << "row " << row;
     for (int column = 1; column <= 80; ++column)
-      EXPECT_EQ(shown.cells[(row - 1) * 80 + column - 1].attribute, ExpectedAttribute(column, row))
+      EXPECT_EQ(CellAt(shown, column, row).attribute, ExpectedAttribute(column, row))
           << "column " << column << ", row " << row;
   }
   // Row 10 is the selector's path line between the frame's sides.
@@ -172,7 +173,7 @@ class ProgramWithFilesTest : public ProgramTest {
   }
   static int MarkedStep(const pc::TextPicture& shown, int row) {
     for (int column = 17; column <= 25; ++column)
-      if (shown.cells[(row - 1) * 80 + column - 1].attribute == 0x70) return column;
+      if (CellAt(shown, column, row).attribute == 0x70) return column;
     return 0;
   }
 };

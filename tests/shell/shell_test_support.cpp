@@ -25,7 +25,7 @@ std::string Cp437(std::string_view utf8) {
       bytes += static_cast<char>(c);
       continue;
     }
-    for (int code = 0x80; code < 0x100; ++code)
+    for (std::size_t code = 0x80; code < 0x100; ++code)
       if (cp437::kGlyphs[code] == c) bytes += static_cast<char>(code);
   }
   return bytes;
@@ -34,8 +34,12 @@ std::string Cp437(std::string_view utf8) {
 std::string Cells(const pc::TextPicture& picture, int row, int from, int to) {
   std::string cells;
   for (int column = from; column <= to; ++column)
-    cells += static_cast<char>(picture.cells[(row - 1) * picture.columns + column - 1].character);
+    cells += static_cast<char>(CellAt(picture, column, row).character);
   return cells;
+}
+
+const pc::TextCell& CellAt(const pc::TextPicture& picture, int column, int row) {
+  return picture.cells.at(static_cast<std::size_t>((row - 1) * picture.columns + column - 1));
 }
 
 std::string Gif(uint16_t width, uint16_t height, int images, uint8_t aspect) {
@@ -43,7 +47,8 @@ std::string Gif(uint16_t width, uint16_t height, int images, uint8_t aspect) {
   gif.Header("GIF87a").Screen(width, height, {{0, 0, 0}, {255, 255, 255}}, aspect);
   for (int i = 0; i < images; ++i) {
     gifenc::Image image{.width = width, .height = height};
-    for (int pixel = 0; pixel < width * height; ++pixel) image.pixels.push_back(pixel % 2);
+    for (int pixel = 0; pixel < width * height; ++pixel)
+      image.pixels.push_back(static_cast<uint8_t>(pixel % 2));
     gif.WriteImage(image);
   }
   gif.Trailer();

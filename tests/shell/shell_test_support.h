@@ -19,6 +19,9 @@ std::string Cp437(std::string_view utf8);
 // The characters of a row from one column to another, both included.
 std::string Cells(const pc::TextPicture& picture, int row, int from, int to);
 
+// The cell at a column and row, both counted from 1.
+const pc::TextCell& CellAt(const pc::TextPicture& picture, int column, int row);
+
 // A GIF stream of images of two grey levels, every other pixel white.
 std::string Gif(uint16_t width = 2, uint16_t height = 2, int images = 1, uint8_t aspect = 0);
 

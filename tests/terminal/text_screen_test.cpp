@@ -21,7 +21,7 @@ void ExpectShows(const VirtualTerminal& terminal, const pc::TextPicture& picture
                  const ScreenArea& area) {
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < picture.columns; ++column) {
-      const pc::TextCell& cell = picture.cells[row * picture.columns + column];
+      const pc::TextCell& cell = picture.cells[static_cast<std::size_t>(row * picture.columns + column)];
       CellLook look = MonochromeLook(cell.attribute, picture.blinkEnabled);
       const test::Cell& shown = terminal.At(area.top + row, area.left + column);
       char32_t glyph = look.invisible ? U' ' : cp437::kGlyphs[cell.character];
@@ -40,8 +40,8 @@ TEST(TextScreen, EveryByteInEveryAttributeShowsItsGlyphAndNoControlByte) {
   pc::TextPicture picture;
   // 65536 pairs, 2000 cells a picture: each picture shows the next 2000.
   for (int first = 0; first < 65536; first += 2000) {
-    for (int i = 0; i < 2000; ++i) {
-      int pair = (first + i) % 65536;
+    for (std::size_t i = 0; i < 2000; ++i) {
+      auto pair = (static_cast<std::size_t>(first) + i) % 65536;
       picture.cells[i] = {static_cast<uint8_t>(pair & 0xFF), static_cast<uint8_t>(pair >> 8)};
     }
     picture.blinkEnabled = (first / 2000) % 2 == 0;

@@ -31,7 +31,7 @@ std::string Hex(unsigned value) {
 }  // namespace
 
 VirtualTerminal::VirtualTerminal(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(columns * rows) {}
+    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
 
 void VirtualTerminal::Take(std::string_view bytes) {
   std::size_t i = 0;
@@ -61,7 +61,7 @@ void VirtualTerminal::Take(std::string_view bytes) {
       continue;
     }
     char32_t glyph = byte;
-    int length = 1;
+    std::size_t length = 1;
     if (byte >= 0xF0) {
       glyph = byte & 0x07, length = 4;
     } else if (byte >= 0xE0) {
@@ -77,7 +77,7 @@ void VirtualTerminal::Take(std::string_view bytes) {
       faults_.push_back("a cut UTF-8 character");
       return;
     }
-    for (int k = 1; k < length; ++k) glyph = glyph << 6 | (bytes[i + k] & 0x3F);
+    for (std::size_t k = 1; k < length; ++k) glyph = glyph << 6 | (bytes[i + k] & 0x3F);
     if (glyph >= 0x80 && glyph <= 0x9F) faults_.push_back("C1 control " + Hex(glyph));
     Print(glyph);
     i += length;
@@ -147,7 +147,7 @@ void VirtualTerminal::Print(char32_t glyph) {
     faults_.push_back("a glyph written off the screen");
     return;
   }
-  cells_[row_ * columns_ + column_] = Cell{glyph, rendition_};
+  cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = Cell{glyph, rendition_};
   if (column_ < columns_ - 1) ++column_;  // no autowrap: the last column holds the cursor
 }
 

@@ -27,7 +27,9 @@ class VirtualTerminal {
 
   void Take(std::string_view bytes);
 
-  const Cell& At(int row, int column) const { return cells_[row * columns_ + column]; }
+  const Cell& At(int row, int column) const {
+    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+  }
   bool cursorVisible() const { return cursorVisible_; }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }

@@ -33,13 +33,14 @@ uint8_t ReferenceLevel(const pc::GraphicsPicture& page, uint32_t w, uint32_t h, 
   uint64_t sw = page.width, sh = page.height;
   uint64_t lit = 0;
   for (uint64_t y = 0; y < sh; ++y) {
-    uint64_t down = std::max<int64_t>(
-        0, int64_t(std::min((ty + 1) * sh, (y + 1) * h)) - int64_t(std::max(ty * sh, y * h)));
+    auto down = static_cast<uint64_t>(std::max<int64_t>(
+        0, int64_t(std::min((ty + 1) * sh, (y + 1) * h)) - int64_t(std::max(ty * sh, y * h))));
     if (down == 0) continue;
     for (uint64_t x = 0; x < sw; ++x) {
-      uint64_t across = std::max<int64_t>(
-          0, int64_t(std::min((tx + 1) * sw, (x + 1) * w)) - int64_t(std::max(tx * sw, x * w)));
-      if (across != 0 && testing::IsLit(page, x, y)) lit += down * across;
+      auto across = static_cast<uint64_t>(std::max<int64_t>(
+          0, int64_t(std::min((tx + 1) * sw, (x + 1) * w)) - int64_t(std::max(tx * sw, x * w))));
+      if (across != 0 && testing::IsLit(page, static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
+        lit += down * across;
     }
   }
   uint64_t full = sw * sh;
@@ -106,7 +107,7 @@ TEST(AreaScaler, AScaleThatIsNotWholeGivesGreysNotDroppedRows) {
   EXPECT_GT(greys, 100);
   uint64_t total = 0;
   for (uint8_t level : levels) total += level;
-  EXPECT_NEAR(static_cast<double>(total) / levels.size(), 127.5, 1.0);  // half the page is lit
+  EXPECT_NEAR(static_cast<double>(total) / static_cast<double>(levels.size()), 127.5, 1.0);  // half the page is lit
 }
 
 TEST(AreaScaler, AThinLineKeepsItsShareWhenShrunk) {

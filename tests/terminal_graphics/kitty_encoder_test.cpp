@@ -27,7 +27,7 @@ std::string FromBase64(const std::string& text) {
             : c == '/'             ? 63
                                    : -1;
     if (v < 0) continue;
-    bits = bits << 6 | v;
+    bits = bits << 6 | static_cast<uint32_t>(v);
     count += 6;
     if (count >= 8) {
       count -= 8;

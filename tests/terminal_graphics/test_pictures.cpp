@@ -30,7 +30,7 @@ namespace {
 
 uint32_t ReadNumber(const std::string& s, std::size_t& i) {
   uint32_t value = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + static_cast<uint32_t>(s[i++] - '0');
   return value;
 }
 
@@ -69,7 +69,7 @@ DecodedSixel DecodeSixel(const std::string& s, UnpaintedPixels unpainted) {
         EXPECT_EQ(static_cast<int>(ReadNumber(s, i)), r);
         ++i;
         EXPECT_EQ(static_cast<int>(ReadNumber(s, i)), r);
-        image.palette[colour] = r;
+        image.palette[static_cast<std::size_t>(colour)] = r;
       }
       continue;
     }

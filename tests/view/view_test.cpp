@@ -149,8 +149,8 @@ TEST_F(ViewTest, AnArrowStartsAScrollThatAnyKeyStops) {
   ViewImage();
   std::vector<Window> shown = ShownWindows(keys_);
   ASSERT_GE(shown.size(), 3u);
-  int turn = 0;
-  while (turn + 1 < static_cast<int>(shown.size()) && shown[turn + 1].top > shown[turn].top) ++turn;
+  std::size_t turn = 0;
+  while (turn + 1 < shown.size() && shown[turn + 1].top > shown[turn].top) ++turn;
   int deepest = shown[turn].top;
   EXPECT_GT(deepest, 5);
   EXPECT_LT(deepest, 252);

@@ -71,12 +71,13 @@ TEST(BrowserKeys, KeysTheProgramHasNoUseForStayTheBrowsers) {
 
 TEST(Cp437Font, TheLineDrawingCharactersCarryOnIntoTheNinthColumn) {
   // Every glyph is 8 pixels in the font; the ninth column is the card's.
-  for (int c = 0; c < 256; ++c) {
+  for (std::size_t c = 0; c < 256; ++c) {
     for (int line = 0; line < kCellHeight; ++line) {
+      const auto row = static_cast<std::size_t>(line);
       uint16_t nine = GlyphLine(static_cast<uint8_t>(c), line);
-      EXPECT_EQ(nine >> 1, kCp437Font[c][line]);
+      EXPECT_EQ(nine >> 1, kCp437Font[c][row]);
       bool ninth = nine & 1;
-      bool eighth = kCp437Font[c][line] & 1;
+      bool eighth = kCp437Font[c][row] & 1;
       EXPECT_EQ(ninth, c >= 0xC0 && c <= 0xDF && eighth) << std::hex << c << " line " << line;
     }
   }
@@ -86,7 +87,7 @@ TEST(Cp437Font, TheLineDrawingCharactersCarryOnIntoTheNinthColumn) {
 }
 
 TEST(Cp437Font, EveryPrintableByteHasAGlyph) {
-  for (int c = 1; c < 256; ++c) {
+  for (std::size_t c = 1; c < 256; ++c) {
     if (c == 0x20 || c == 0xFF) continue;
     bool inked = false;
     for (uint8_t line : kCp437Font[c]) inked |= line != 0;
@@ -102,7 +103,7 @@ pc::TextPicture OneCell(uint8_t character, uint8_t attribute) {
 
 // The pixel byte at (x, line) of the top left cell.
 uint8_t PixelAt(const Raster& raster, int x, int line) {
-  return raster.pixels[line * raster.width + x];
+  return raster.pixels[static_cast<std::size_t>(line * raster.width + x)];
 }
 
 struct LookCase {
@@ -156,7 +157,7 @@ TEST(Raster, TheCursorLightsItsLinesOfItsCell) {
   DrawText(text, raster);
   EXPECT_TRUE(raster.blinks);
   auto cursorAt = [&](int x, int y) {
-    return (raster.pixels[y * raster.width + x] & kCursorBit) != 0;
+    return (raster.pixels[static_cast<std::size_t>(y * raster.width + x)] & kCursorBit) != 0;
   };
   const int left = 2 * kCellWidth, top = 1 * kCellHeight;
   EXPECT_TRUE(cursorAt(left, top + 11));
@@ -192,7 +193,7 @@ TEST(Raster, TheGraphicsPageOnePixelABit) {
   ASSERT_EQ(raster.width, 720);
   ASSERT_EQ(raster.height, 348);
   int lit = 0;
-  for (int i = 0; i < 720 * 348; ++i) lit += raster.pixels[i] != Pixel(kBlack, kBlack);
+  for (std::size_t i = 0; i < 720 * 348; ++i) lit += raster.pixels[i] != Pixel(kBlack, kBlack);
   EXPECT_EQ(lit, 2);
   EXPECT_EQ(raster.pixels[0], Pixel(kNormal, kNormal));
   EXPECT_EQ(raster.pixels[347 * 720 + 719], Pixel(kNormal, kNormal));

@@ -1,6 +1,7 @@
 #include "gifenc/gifenc.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 
 namespace gifenc {
@@ -101,7 +102,8 @@ Bytes SubBlocks(const Bytes& data, std::size_t blockSize, bool terminator) {
   for (std::size_t at = 0; at < data.size(); at += blockSize) {
     std::size_t size = std::min(blockSize, data.size() - at);
     out.push_back(static_cast<uint8_t>(size));
-    out.insert(out.end(), data.begin() + at, data.begin() + at + size);
+    auto from = data.begin() + static_cast<std::ptrdiff_t>(at);
+    out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(size));
   }
   if (terminator) out.push_back(0);
   return out;
@@ -142,7 +144,8 @@ GifWriter& GifWriter::ImageDescriptor(const Image& image) {
   Word(image.width);
   Word(image.height);
   uint8_t packed = image.interlaced ? 0x40 : 0;
-  if (!image.localTable.empty()) packed |= 0x80 | TableSizeField(image.localTable.size());
+  if (!image.localTable.empty())
+    packed = static_cast<uint8_t>(packed | 0x80 | TableSizeField(image.localTable.size()));
   bytes_.push_back(packed);
   if (!image.localTable.empty()) Table(image.localTable);
   return *this;

@@ -99,9 +99,9 @@ void BrowserFrontend::PollKey(pc::Machine& machine) {
   EnterWait();
   bool changed = Present(machine);
   uint64_t now = NowMilliseconds();
-  int wait = pacer_.MillisecondsToRefresh(now);
-  WaitForRefreshOnPage(static_cast<double>(now + wait), !changed);
-  if (NowMilliseconds() >= now + wait) pacer_.Refreshed();
+  uint64_t refresh = now + static_cast<uint64_t>(pacer_.MillisecondsToRefresh(now));
+  WaitForRefreshOnPage(static_cast<double>(refresh), !changed);
+  if (NowMilliseconds() >= refresh) pacer_.Refreshed();
   TypeKeys(machine);
 }
 

@@ -57,7 +57,7 @@ uint16_t TypedCharacter(int32_t point) {
     char c = static_cast<char>(point);
     return keystroke::Make(keystroke::CharacterScanCode(c), static_cast<uint8_t>(c));
   }
-  for (int byte = 0x80; byte < 0xFF; ++byte)
+  for (std::size_t byte = 0x80; byte < 0xFF; ++byte)
     if (cp437::kGlyphs[byte] == static_cast<char32_t>(point))
       return keystroke::Make(0, static_cast<uint8_t>(byte));
   return 0;

@@ -25,7 +25,7 @@ constexpr bool ExtendsIntoNinthColumn(uint8_t character) {
 
 // One line of a character as the card draws it: 9 pixels, bit 8 the leftmost.
 constexpr uint16_t GlyphLine(uint8_t character, int line) {
-  uint16_t eight = kCp437Font[character][line];
+  uint16_t eight = kCp437Font[character][static_cast<std::size_t>(line)];
   uint16_t ninth = ExtendsIntoNinthColumn(character) ? (eight & 1) : 0;
   return static_cast<uint16_t>(eight << 1 | ninth);
 }

@@ -1,5 +1,7 @@
 #include "frontend/scripted/scripted_pc.h"
 
+#include <cstddef>
+
 #include "platform/crt.h"
 #include "platform/machine/hercules_card.h"
 #include "platform/machine/memory_space.h"
@@ -38,7 +40,7 @@ uint8_t ScriptedPc::AttributeAt(int column, int row) const {
 std::string ScriptedPc::TextRow(int row) const {
   std::string text(pc::TextPicture::kMaxColumns, ' ');
   for (int column = 1; column <= pc::TextPicture::kMaxColumns; ++column)
-    text[column - 1] = static_cast<char>(CharacterAt(column, row));
+    text[static_cast<std::size_t>(column - 1)] = static_cast<char>(CharacterAt(column, row));
   return text;
 }
 

@@ -64,11 +64,14 @@ uint16_t ControlSequenceKey(const TerminalReply& sequence) {
   switch (sequence.final) {
     case 'u': {
       int codePoint = Parameter(p, 0, -1);
-      return codePoint < 0 ? 0 : CodePointKey(codePoint, ModifierBits(Parameter(p, 1, 1)));
+      return codePoint < 0 ? 0
+                           : CodePointKey(static_cast<uint32_t>(codePoint),
+                                          ModifierBits(Parameter(p, 1, 1)));
     }
     case '~':
       if (Parameter(p, 0, 0) == 27 && p.size() >= 3)  // xterm's modifyOtherKeys
-        return CodePointKey(Parameter(p, 2, 0), ModifierBits(Parameter(p, 1, 1)));
+        return CodePointKey(static_cast<uint32_t>(Parameter(p, 2, 0)),
+                            ModifierBits(Parameter(p, 1, 1)));
       return TildeKey(Parameter(p, 0, 0));
     default:
       // CSI A, or with modifiers CSI 1 ; m A; the modifiers give the plain key.
@@ -130,8 +133,8 @@ void KeyDecoder::Tick(uint64_t now) {
 
 int KeyDecoder::MillisecondsToDeadline(uint64_t now) const {
   if (state_ == State::kGround) return -1;
-  uint64_t deadline =
-      AwaitsLoneEsc() ? escAt_ + loneEscMilliseconds_ : lastByteAt_ + kSequenceMilliseconds;
+  uint64_t deadline = AwaitsLoneEsc() ? escAt_ + static_cast<uint64_t>(loneEscMilliseconds_)
+                                      : lastByteAt_ + kSequenceMilliseconds;
   return deadline > now ? static_cast<int>(deadline - now) : 0;
 }
 

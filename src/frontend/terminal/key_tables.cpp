@@ -13,7 +13,6 @@ using keystroke::Make;
 
 constexpr uint16_t kShiftTab = 0x0F00;
 constexpr uint16_t kCtrlBackspace = 0x0E7F;
-constexpr uint16_t kCtrlAt = 0x0300;  // Ctrl-2: character 00h
 
 // Control characters that are not Ctrl-letters, with the key that types them.
 constexpr keystroke::CharacterKey kControlSymbols[] = {
@@ -22,10 +21,13 @@ constexpr keystroke::CharacterKey kControlSymbols[] = {
 
 constexpr std::array<uint16_t, 128> kAsciiKeys = [] {
   std::array<uint16_t, 128> keys{};
-  for (char c = ' '; c < 0x7F; ++c) keys[c] = Make(keystroke::CharacterScanCode(c), c);
-  for (int i = 0; i < 26; ++i) keys[1 + i] = keystroke::Ctrl(static_cast<char>('A' + i));
-  for (keystroke::CharacterKey key : kControlSymbols)
-    keys[static_cast<uint8_t>(key.character)] = Make(key.scan, key.character);
+  for (uint8_t c = ' '; c < 0x7F; ++c)
+    keys[c] = Make(keystroke::CharacterScanCode(static_cast<char>(c)), c);
+  for (uint8_t i = 0; i < 26; ++i) keys[1u + i] = keystroke::Ctrl(static_cast<char>('A' + i));
+  for (keystroke::CharacterKey key : kControlSymbols) {
+    auto character = static_cast<uint8_t>(key.character);
+    keys[character] = Make(key.scan, character);
+  }
   keys[0x08] = keystroke::kBackspace;
   keys[0x09] = keystroke::kTab;
   keys[0x0D] = keystroke::kEnter;
@@ -36,12 +38,12 @@ constexpr std::array<uint16_t, 128> kAsciiKeys = [] {
 
 constexpr std::array<uint16_t, 128> kAltKeys = [] {
   std::array<uint16_t, 128> keys{};
-  for (int i = 0; i < 26; ++i) {
+  for (uint8_t i = 0; i < 26; ++i) {
     keys['a' + i] = keystroke::Alt(static_cast<char>('a' + i));
     keys['A' + i] = keystroke::Alt(static_cast<char>('A' + i));
   }
   // Alt-1 to Alt-9 are 78h to 80h, Alt-0 81h, then Alt-minus and Alt-equals.
-  for (int i = 1; i <= 9; ++i) keys['0' + i] = Make(static_cast<uint8_t>(0x77 + i), 0);
+  for (uint8_t i = 1; i <= 9; ++i) keys['0' + i] = Make(static_cast<uint8_t>(0x77 + i), 0);
   keys['0'] = Make(0x81, 0);
   keys['-'] = Make(0x82, 0);
   keys['='] = Make(0x83, 0);
@@ -189,7 +191,7 @@ uint16_t TypedCharacterKey(uint32_t codePoint) {
   bool eighthBitLetter =
       (codePoint >= 0xC1 && codePoint <= 0xDA) || (codePoint >= 0xE1 && codePoint <= 0xFA);
   if (eighthBitLetter) return AltKey(static_cast<uint8_t>(low));
-  for (int character = 1; character < 256; ++character) {
+  for (std::size_t character = 1; character < 256; ++character) {
     if (character >= 0x20 && character < 0x7F) continue;
     if (cp437::kGlyphs[character] == codePoint) return Make(0, static_cast<uint8_t>(character));
   }

@@ -127,10 +127,10 @@ void BlockSignals(bool block) {
 
 termios RawModes(const termios& modes) {
   termios raw = modes;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-  raw.c_oflag &= ~OPOST;
-  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_iflag &= ~tcflag_t{IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF};
+  raw.c_oflag &= ~tcflag_t{OPOST};
+  raw.c_lflag &= ~tcflag_t{ECHO | ECHONL | ICANON | ISIG | IEXTEN};
+  raw.c_cflag &= ~tcflag_t{CSIZE | PARENB};
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -166,7 +166,8 @@ bool OpenTerminal(int input, int output, std::string& error) {
 
   BlockSignals(true);
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    Install(kEndingSignals[i], OnEndingSignal, SA_RESETHAND | SA_NODEFER, previousEnding[i]);
+    Install(kEndingSignals[i], OnEndingSignal, static_cast<int>(SA_RESETHAND | SA_NODEFER),
+            previousEnding[i]);
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
     Install(kStopSignals[i], OnStopSignal, SA_RESTART, previousStop[i]);
   Install(SIGCONT, OnContinue, SA_RESTART, previousContinue);

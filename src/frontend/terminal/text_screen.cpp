@@ -38,7 +38,7 @@ void TextScreen::Draw(const pc::TextPicture& picture, const ScreenArea& area, st
   lookKnown_ = false;
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < picture.columns; ++column) {
-      int index = row * picture.columns + column;
+      auto index = static_cast<std::size_t>(row * picture.columns + column);
       if (!everything && picture.cells[index] == shown_.cells[index]) continue;
       if (cursorShown_) {  // no cursor running over the cells being drawn
         out += kHideCursor;
@@ -66,7 +66,7 @@ void TextScreen::Draw(const pc::TextPicture& picture, const ScreenArea& area, st
 
 void TextScreen::DrawCell(const pc::TextPicture& picture, int row, int column,
                           const ScreenArea& area, std::string& out) {
-  const pc::TextCell& cell = picture.cells[row * picture.columns + column];
+  const pc::TextCell& cell = picture.cells[static_cast<std::size_t>(row * picture.columns + column)];
   if (row != cursorRow_ || column != cursorColumn_)
     AppendCursorMove(area.top + row, area.left + column, out);
   CellLook look = MonochromeLook(cell.attribute, picture.blinkEnabled);

@@ -90,7 +90,7 @@ uint16_t Bios::DisplayStart() const {
 }
 
 void Bios::SetVideoMode(uint8_t requested) {
-  const TextMode* mode = FindTextMode(requested & ~kDontClear);
+  const TextMode* mode = FindTextMode(static_cast<uint8_t>(requested & ~kDontClear));
   if (!mode) return;  // a mode this PC has no adapter for: nothing changes
 
   PortBus& ports = machine_.ports();
@@ -105,7 +105,8 @@ void Bios::SetVideoMode(uint8_t requested) {
   SetDataWord(bda::kColumns, kTextColumns);
   SetDataWord(bda::kPageSize, 0x1000);
   SetDataWord(bda::kPageStart, 0);
-  for (int page = 0; page < 8; ++page) SetDataWord(bda::kCursorPositions + 2 * page, 0);
+  for (uint16_t page = 0; page < 8; ++page)
+    SetDataWord(static_cast<uint16_t>(bda::kCursorPositions + 2 * page), 0);
   memory.SetByte(bda::kSegment, bda::kActivePage, 0);
   SetDataWord(bda::kCrtcPort, mode->crtcPort);
   memory.SetByte(bda::kSegment, bda::kModeControl, mode->modeControl);

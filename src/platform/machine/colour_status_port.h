@@ -13,7 +13,7 @@ namespace pc {
 
 class Machine;
 
-class ColourStatusPort : public PortDevice {
+class ColourStatusPort final : public PortDevice {
  public:
   static constexpr uint16_t kPort = 0x3DA;
 

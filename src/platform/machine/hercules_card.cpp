@@ -74,7 +74,7 @@ void HerculesCard::ScanOutText(TextPicture& text) const {
 
   uint16_t start = StartAddress();
   int count = columns * rows;
-  for (int i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     uint16_t at = static_cast<uint16_t>((start + i) * 2);
     text.cells[i] = {memory_[at], memory_[static_cast<uint16_t>(at + 1)]};
   }
@@ -93,23 +93,23 @@ void HerculesCard::ScanOutText(TextPicture& text) const {
 }
 
 void HerculesCard::ScanOutGraphics(GraphicsPicture& graphics) const {
-  int bytesPerRow = std::min<int>(2 * crtc_[1], GraphicsPicture::kMaxBytesPerRow);
-  int linesPerRow = (crtc_[9] & 0x1F) + 1;
-  int height = std::min<int>(crtc_[6] * linesPerRow, GraphicsPicture::kMaxHeight);
+  uint32_t bytesPerRow = std::min<uint32_t>(2u * crtc_[1], GraphicsPicture::kMaxBytesPerRow);
+  uint32_t linesPerRow = (crtc_[9] & 0x1Fu) + 1;
+  uint32_t height = std::min<uint32_t>(crtc_[6] * linesPerRow, GraphicsPicture::kMaxHeight);
   graphics.width = static_cast<uint16_t>(bytesPerRow * 8);
   graphics.height = static_cast<uint16_t>(height);
 
   bool page1 = (modeControl_ & kPage1) && (configuration_ & kEnablePage1);
   const uint8_t* page = memory_ + (page1 ? kPageSize : 0);
   uint32_t start = StartAddress() * 2u;
-  for (int y = 0; y < height; ++y) {
+  for (uint32_t y = 0; y < height; ++y) {
     uint32_t row = (y % linesPerRow) * kBankSize + start + (y / linesPerRow) * bytesPerRow;
     uint8_t* out = graphics.bits.data() + y * GraphicsPicture::kMaxBytesPerRow;
     row %= kPageSize;
     if (row + bytesPerRow <= kPageSize)
       std::memcpy(out, page + row, bytesPerRow);
     else
-      for (int x = 0; x < bytesPerRow; ++x) out[x] = page[(row + x) % kPageSize];
+      for (uint32_t x = 0; x < bytesPerRow; ++x) out[x] = page[(row + x) % kPageSize];
     std::fill(out + bytesPerRow, out + GraphicsPicture::kMaxBytesPerRow, 0);
   }
   std::fill(graphics.bits.begin() + height * GraphicsPicture::kMaxBytesPerRow, graphics.bits.end(),

@@ -16,7 +16,7 @@ namespace pc {
 
 class Machine;
 
-class HerculesCard : public PortDevice {
+class HerculesCard final : public PortDevice {
  public:
   static constexpr uint16_t kSegment = 0xB000;
   static constexpr uint32_t kMemorySize = 0x10000;
@@ -49,7 +49,7 @@ class HerculesCard : public PortDevice {
   uint8_t Configuration() const { return configuration_; }
   uint8_t ModeControl() const { return modeControl_; }
   uint8_t CrtcIndex() const { return crtcIndex_; }
-  uint8_t Crtc(int index) const { return crtc_[index]; }
+  uint8_t Crtc(uint8_t index) const { return crtc_[index]; }
 
   uint8_t* videoMemory() { return memory_; }
   const uint8_t* videoMemory() const { return memory_; }

@@ -67,12 +67,12 @@ bool UserMayWrite(int directoryFd, const char* name, const struct stat& status) 
 
 const std::string* DirectoryNames::HostNameOf(std::string_view dosName) const {
   auto found = std::find(dos.begin(), dos.end(), dosName);
-  return found == dos.end() ? nullptr : &host[found - dos.begin()];
+  return found == dos.end() ? nullptr : &host[static_cast<std::size_t>(found - dos.begin())];
 }
 
 const std::string* DirectoryNames::DosNameOf(std::string_view hostName) const {
   auto found = std::lower_bound(host.begin(), host.end(), hostName);
-  return found == host.end() || *found != hostName ? nullptr : &dos[found - host.begin()];
+  return found == host.end() || *found != hostName ? nullptr : &dos[static_cast<std::size_t>(found - host.begin())];
 }
 
 HostDirectory::~HostDirectory() {

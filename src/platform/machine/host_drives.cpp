@@ -108,7 +108,7 @@ HostDrives::HostDrives(Machine& machine) {
   for (const DriveMount& mount : setup.drives) {
     char letter = UpperCase(mount.letter);
     if (letter >= 'A' && letter <= 'Z') {
-      drives_[letter - 'A'].root = AbsoluteHostPath(mount.hostDirectory);
+      drives_[static_cast<std::size_t>(letter - 'A')].root = AbsoluteHostPath(mount.hostDirectory);
     }
   }
   StartIn(setup.startDirectory);
@@ -182,7 +182,7 @@ uint16_t HostDrives::ParseDosPath(std::string_view dosPath, DosPathParts& parts)
   parts.components.clear();
   while (!dosPath.empty()) {
     auto separator = std::find_if(dosPath.begin(), dosPath.end(), IsSeparator);
-    std::size_t length = separator - dosPath.begin();
+    auto length = static_cast<std::size_t>(separator - dosPath.begin());
     parts.components.push_back(WithoutTrailingBlanks(dosPath.substr(0, length)));
     if (separator == dosPath.end()) break;
     dosPath.remove_prefix(length + 1);
@@ -290,7 +290,7 @@ std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) co
 }
 
 void HostDrives::SetVolumeLabel(char letter, std::string_view label) {
-  std::string& stored = drives_.at(UpperCase(letter) - 'A').label;
+  std::string& stored = drives_.at(static_cast<std::size_t>(UpperCase(letter) - 'A')).label;
   stored.clear();
   for (char c : label.substr(0, kLabelLength)) {
     c = UpperCase(c);

@@ -13,7 +13,7 @@ namespace pc {
 
 class Machine;
 
-class Speaker : public PortDevice {
+class Speaker final : public PortDevice {
  public:
   static constexpr uint32_t kTimerHertz = 1193182;
   static constexpr uint16_t kCountPort = 0x42;

@@ -35,7 +35,7 @@ void TextConsole::Start() {
   window_ = {1, 1, kScreenColumns, kScreenRows};
   uint8_t row, column;
   bios.GetCursorPosition(row, column);
-  attribute_ = Cell(column, row)[1] & ~kBlinkBit;
+  attribute_ = static_cast<uint8_t>(Cell(column, row)[1] & ~kBlinkBit);
   breakCheck_ = true;
   // Snow shows only on a colour adapter in its text modes; this PC has no
   // EGA or VGA that would be free of it.
@@ -131,7 +131,7 @@ void TextConsole::Write(std::string_view text) {
 void TextConsole::ScrollUp() {
   const int left = window_.left - 1, width = window_.right - window_.left + 1;
   for (int row = window_.top - 1; row < window_.bottom - 1; ++row)
-    std::memmove(Cell(left, row), Cell(left, row + 1), width * 2);
+    std::memmove(Cell(left, row), Cell(left, row + 1), static_cast<std::size_t>(width * 2));
   for (int column = left; column < left + width; ++column) {
     uint8_t* cell = Cell(column, window_.bottom - 1);
     cell[0] = ' ';
@@ -177,7 +177,8 @@ void TextConsole::ToneOn(uint16_t hertz) {
 
 void TextConsole::ToneOff() {
   PortBus& ports = machine_.ports();
-  ports.Out(Speaker::kSystemControlPort, ports.In(Speaker::kSystemControlPort) & ~kSpeakerOn);
+  ports.Out(Speaker::kSystemControlPort,
+            static_cast<uint8_t>(ports.In(Speaker::kSystemControlPort) & ~kSpeakerOn));
 }
 
 void TextConsole::Delay(uint16_t milliseconds) {

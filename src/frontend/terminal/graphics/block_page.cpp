@@ -41,9 +41,9 @@ constexpr std::string_view kColours[] = {"\x1b[0;37;40m", "\x1b[0;1;37;40m"};
 constexpr int kSteps = 16;
 constexpr auto kNearest = [] {
   std::array<std::array<uint8_t, kSteps + 1>, kSteps + 1> table{};
-  for (int t = 0; t <= kSteps; ++t)
-    for (int b = 0; b <= kSteps; ++b) {
-      int top = t * 255 / kSteps, bottom = b * 255 / kSteps;
+  for (std::size_t t = 0; t <= kSteps; ++t)
+    for (std::size_t b = 0; b <= kSteps; ++b) {
+      int top = static_cast<int>(t) * 255 / kSteps, bottom = static_cast<int>(b) * 255 / kSteps;
       int best = 0, bestError = -1;
       for (int i = 0; i < static_cast<int>(std::size(kLooks)); ++i) {
         int dt = top - kLooks[i].top, db = bottom - kLooks[i].bottom;
@@ -55,7 +55,9 @@ constexpr auto kNearest = [] {
   return table;
 }();
 
-int Step(uint8_t brightness) { return (brightness * kSteps + 127) / 255; }
+std::size_t Step(uint8_t brightness) {
+  return static_cast<std::size_t>((brightness * kSteps + 127) / 255);
+}
 
 }  // namespace
 

@@ -42,7 +42,7 @@ void SixelEncoder::Encode(const uint8_t* levels, uint32_t width, uint32_t height
     out += '#';
     AppendNumber(level, out);
     out += ";2;";
-    uint32_t percent = (level * 100 + (levelCount - 1) / 2) / (levelCount - 1);
+    uint32_t percent = (level * 100 + (levelCount - 1u) / 2) / (levelCount - 1u);
     AppendNumber(percent, out);
     out += ';';
     AppendNumber(percent, out);
