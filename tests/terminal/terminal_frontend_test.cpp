@@ -71,8 +71,12 @@ class TerminalFrontendTest : public ::testing::Test {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       answers_ = std::move(answers);
+      answered_ = 0;
+      answerFrom_ = output_.size();
     }
-    frontend_ = std::make_unique<TerminalFrontend>(TerminalOptions{terminal_, terminal_});
+    TerminalOptions options{terminal_, terminal_};
+    if (virtualTerminal_) options.isVirtualTerminal = [](int) { return true; };
+    frontend_ = std::make_unique<TerminalFrontend>(options);
     return frontend_->Start(error);
   }
 
@@ -120,6 +124,22 @@ class TerminalFrontendTest : public ::testing::Test {
     return keys;
   }
 
+  // What the graphics page of a page full of noise is drawn with.
+  enum class Page { kBlocks, kBraille, kSixel, kNone };
+  Page DrawnPage() {
+    ShowGraphics();
+    FillPageWithNoise();
+    std::size_t before = Output().size();
+    frontend_->PollKey(*machine_);
+    std::string drawn = Output().substr(before);
+    if (drawn.find("\x1bP") != std::string::npos) return Page::kSixel;
+    if (drawn.find("\u2588") != std::string::npos || drawn.find("\u2580") != std::string::npos)
+      return Page::kBlocks;
+    for (const char* dots : {"\xe2\xa0", "\xe2\xa1", "\xe2\xa2", "\xe2\xa3"})
+      if (drawn.find(dots) != std::string::npos) return Page::kBraille;
+    return Page::kNone;
+  }
+
   static int Count(const std::string& text, std::string_view part) {
     int count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -127,6 +147,8 @@ class TerminalFrontendTest : public ::testing::Test {
     return count;
   }
 
+  // The tty check says a Linux VT (the test's pseudo-terminal is none).
+  bool virtualTerminal_ = false;
   int master_ = -1;
   int terminal_ = -1;
   termios before_{};
@@ -166,6 +188,106 @@ class TerminalFrontendTest : public ::testing::Test {
   std::size_t answered_ = 0;
   std::size_t answerFrom_ = 0;
 };
+
+// TERM as a test sets it, put back afterwards.
+class TermSetting {
+ public:
+  explicit TermSetting(const char* value) {
+    const char* term = std::getenv("TERM");
+    had_ = term != nullptr;
+    if (had_) saved_ = term;
+    value ? setenv("TERM", value, 1) : unsetenv("TERM");
+  }
+  ~TermSetting() { had_ ? setenv("TERM", saved_.c_str(), 1) : unsetenv("TERM"); }
+  TermSetting(const TermSetting&) = delete;
+  TermSetting& operator=(const TermSetting&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
+TEST(LinuxConsole, APseudoTerminalIsNoVirtualTerminal) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  EXPECT_FALSE(IsLinuxVirtualTerminal(master));
+  close(master);
+}
+
+// The Linux console is told by its tty (through the seam, a VT) whatever
+// TERM says: it gets blocks, is sent no APC query (it would print the text),
+// and at the end is left cleared with the cursor home, as the PC's
+// shut-down leaves its screen (the console has no alternate screen). st and
+// alacritty answer its DA1 but are no VT: they get braille.
+TEST_F(TerminalFrontendTest, TheLinuxConsoleIsToldByItsTty) {
+  TermSetting term("xterm-256color");
+  virtualTerminal_ = true;
+  Start("\x1b[?6c");
+  EXPECT_EQ(Output().find("\x1b_"), std::string::npos) << "no APC query";
+  EXPECT_EQ(DrawnPage(), Page::kBlocks);
+  std::size_t before = Output().size();
+  frontend_->Stop();
+  std::string ended = Output().substr(before);
+  std::size_t clear = ended.find("\x1b[0m\x1b[H\x1b[2J");
+  ASSERT_NE(clear, std::string::npos) << "the screen cleared, the cursor home";
+  EXPECT_LT(clear, ended.find("\x1b[?1049l")) << "before the main screen comes back";
+  EXPECT_EQ(ended.find_first_not_of(" ", ended.find("\x1b[?1049l") + 8), std::string::npos)
+      << "nothing is drawn after it";
+}
+
+TEST_F(TerminalFrontendTest, TheConsolesAnswerWithoutItsTtyIsNotTheConsole) {
+  struct Case {
+    const char* terminal;
+    const char* term;
+    Page page;
+  } cases[] = {
+      {"st", "st-256color", Page::kBraille},
+      {"alacritty", "alacritty", Page::kBraille},
+      {"the Linux console over ssh", "linux", Page::kBlocks},
+  };
+  for (const Case& c : cases) {
+    TermSetting term(c.term);
+    Start("\x1b[?6c");
+    EXPECT_TRUE(frontend_->answers().complete) << c.terminal;
+    EXPECT_EQ(DrawnPage(), c.page) << c.terminal;
+    machine_.reset();
+    frontend_.reset();
+  }
+}
+
+// Where there is an alternate screen the main screen comes back as it was:
+// the clear is the alternate screen's.
+TEST_F(TerminalFrontendTest, TheWayOutClearsTheScreenBeforeTheMainScreenComesBack) {
+  Start(kTmuxAnswers);
+  frontend_->PollKey(*machine_);
+  std::size_t before = Output().size();
+  frontend_->Stop();
+  std::string ended = Output().substr(before);
+  std::size_t clear = ended.find("\x1b[H\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_LT(clear, ended.find("\x1b[?1049l"));
+}
+
+// Behind the size notice nothing is seen: keys typed there are dropped, and
+// once the terminal is large enough again they act as usual.
+TEST_F(TerminalFrontendTest, KeysTypedBehindTheSizeNoticeAreDropped) {
+  Resize(80, 24);
+  Start(kTmuxAnswers);
+  frontend_->PollKey(*machine_);
+  EXPECT_NE(Output().find("this terminal is 80x24"), std::string::npos);
+  Type("\r\x1b[Ba");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 3; ++i) frontend_->PollKey(*machine_);
+  frontend_->Delay(*machine_, 40);
+  EXPECT_TRUE(TypedKeys().empty());
+  Resize(80, 25);
+  WakeFromSignal();
+  frontend_->PollKey(*machine_);
+  Type("b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(TypedKeys(), std::vector<uint16_t>{keystroke::Letter('b')});
+}
 
 TEST_F(TerminalFrontendTest, KittysKeyboardModeIsPushedWhenAnsweredAndPoppedOnTheWayOut) {
   Start(kKittyAnswers);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/terminal/graphics/page_box.h"
 #include "frontend/terminal/key_decoder.h"
 
 namespace frontend::graphics {
@@ -81,33 +82,68 @@ TEST(Capabilities, CellSizeFromTheBestSource) {
   }
 }
 
-// The page each terminal gets by asking: its answers first, TERM only where
-// nothing answered.
+// The page each terminal gets: its answers, the tty (a Linux VT or not)
+// and TERM. Blocks are for the Linux console alone: st and alacritty give
+// its DA1 answer but are not a VT, nor TERM=linux.
 TEST(Capabilities, EachTerminalGetsItsPage) {
   struct Case {
     const char* terminal;
     const char* replies;  // "" for none
-    const char* term;
+    TerminalSigns signs;
     GraphicsProtocol protocol;
   } cases[] = {
-      {"xterm -ti vt340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "xterm", GraphicsProtocol::kSixel},
-      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "xterm-kitty", GraphicsProtocol::kKitty},
-      {"the Linux console", "\x1b[?6c", "linux", GraphicsProtocol::kBlocks},
-      {"the Linux console, TERM lost", "\x1b[?6c", "xterm", GraphicsProtocol::kBlocks},
-      {"a silent Linux console", "", "linux", GraphicsProtocol::kBlocks},
-      {"a silent terminal", "", "xterm", GraphicsProtocol::kSymbols},
-      {"TERM=linux over a terminal that answers", "\x1b[?1;2c", "linux",
+      {"xterm -ti vt340", "\x1b[?63;1;2;4;6;9;15;16;22;28c", {"xterm"}, GraphicsProtocol::kSixel},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", {"xterm-kitty"}, GraphicsProtocol::kKitty},
+      {"konsole", "\x1b_Gi=31;OK\x1b\\\x1b[?62;1;4c", {"xterm-256color"}, GraphicsProtocol::kKitty},
+      {"foot", "\x1b[?62;4;22c", {"foot"}, GraphicsProtocol::kSixel},
+      {"the Linux console", "\x1b[?6c", {"linux", true}, GraphicsProtocol::kBlocks},
+      {"the Linux console, TERM lost", "\x1b[?6c", {"xterm", true}, GraphicsProtocol::kBlocks},
+      {"the Linux console over ssh", "\x1b[?6c", {"linux"}, GraphicsProtocol::kBlocks},
+      {"a silent Linux console", "", {"linux"}, GraphicsProtocol::kBlocks},
+      {"st", "\x1b[?6c", {"st-256color"}, GraphicsProtocol::kSymbols},
+      {"alacritty", "\x1b[?6c", {"alacritty"}, GraphicsProtocol::kSymbols},
+      {"a silent terminal", "", {"xterm"}, GraphicsProtocol::kSymbols},
+      {"TERM=linux over a terminal that answers",
+       "\x1b[?1;2c",
+       {"linux"},
        GraphicsProtocol::kSymbols},
-      {"xterm vt420 (6 among its features)", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "xterm",
+      {"xterm vt420 (6 among its features)",
+       "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+       {"xterm"},
        GraphicsProtocol::kSymbols},
-      {"tmux", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", "tmux-256color", GraphicsProtocol::kSymbols},
+      {"VTE", "\x1b[?65;1;9c", {"xterm-256color"}, GraphicsProtocol::kSymbols},
+      {"zutty", "\x1b[?64;1;9;15;21;22c", {"xterm-256color"}, GraphicsProtocol::kSymbols},
+      {"tmux", "\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c", {"tmux-256color"}, GraphicsProtocol::kSymbols},
   };
   for (const Case& c : cases) {
-    TerminalAbilities abilities = ReadAbilities(Answer(c.replies), 80, 25, c.term);
+    TerminalAbilities abilities = ReadAbilities(Answer(c.replies), 80, 25, c.signs);
     EXPECT_EQ(ChooseProtocol(GraphicsChoice::kAuto, abilities), c.protocol) << c.terminal;
+    EXPECT_EQ(abilities.linuxConsole, c.protocol == GraphicsProtocol::kBlocks) << c.terminal;
     EXPECT_EQ(ChooseProtocol(GraphicsChoice::kBlocks, abilities), GraphicsProtocol::kBlocks)
         << c.terminal;
   }
+}
+
+// The Linux console gives no pixel size. In the VGA text mode's 80x25 the
+// screen is the monitor's 4:3, so the page fills the 80 columns; a
+// framebuffer console that gives its window's pixels keeps them.
+TEST(Capabilities, TheConsolesTextModeCellFillsTheScreen) {
+  TerminalAbilities console = ReadAbilities(Answer("\x1b[?6c"), 80, 25, {"linux", true});
+  CellSize textMode = WorkOutCellSize(console, 80, 25, 0, 0);
+  EXPECT_EQ(textMode.width * 12, textMode.height * 5) << "4/80 by 3/25 of a 4:3 screen";
+  CellBox cells = PageCells({80, 25, textMode.width, textMode.height});
+  EXPECT_EQ(cells.column, 0);
+  EXPECT_EQ(cells.columns, 80);
+  EXPECT_EQ(cells.rows, 25);
+
+  CellSize framebuffer = WorkOutCellSize(console, 80, 25, 640, 400);
+  EXPECT_EQ(framebuffer.width, 8);
+  EXPECT_EQ(framebuffer.height, 16);
+  CellSize larger = WorkOutCellSize(console, 128, 48, 0, 0);  // not the text mode: the guess
+  EXPECT_EQ(larger.width, 9);
+  EXPECT_EQ(larger.height, 18);
+  TerminalAbilities st = ReadAbilities(Answer("\x1b[?6c"), 80, 25, {"st-256color"});
+  EXPECT_EQ(WorkOutCellSize(st, 80, 25, 0, 0).width, 9);
 }
 
 TEST(Capabilities, TheChoiceOverridesWhatTheTerminalSays) {

@@ -52,9 +52,11 @@ bool TerminalFrontend::Start(std::string& error) {
   }
   EnterFullScreen();
   MeasureTerminal();
-  answers_ = AskTerminal(decoder_, StartupQuestions(insideTmux || term == "linux"));
+  graphics::TerminalSigns signs = {term, options_.isVirtualTerminal(options_.output)};
+  answers_ = AskTerminal(decoder_,
+                         StartupQuestions(insideTmux || term == "linux" || signs.virtualTerminal));
   if (answers_.kittyKeyboard) PushKittyKeyboard();
-  abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows, term);
+  abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows, signs);
   ConfigureGraphics();
   return true;
 }
@@ -185,6 +187,14 @@ bool TerminalFrontend::Collect(int milliseconds) {
 }
 
 void TerminalFrontend::TypeKeys(pc::Machine& machine) {
+  if (!area_.Fits()) {
+    // Behind the size notice nothing of the screen is seen: keys typed
+    // there are dropped, not acted on unseen.
+    heldKey_ = 0;
+    for (uint16_t dropped = 0; decoder_.TakeKey(dropped);) {
+    }
+    return;
+  }
   for (;;) {
     if (heldKey_ == 0 && !decoder_.TakeKey(heldKey_)) return;
     if (!machine.TypeKey(heldKey_)) return;

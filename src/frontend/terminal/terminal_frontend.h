@@ -16,6 +16,7 @@
 #include "frontend/terminal/graphics/graphics_page.h"
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/linux_console.h"
 #include "frontend/terminal/screen_area.h"
 #include "frontend/terminal/terminal_questions.h"
 #include "frontend/terminal/terminal_session.h"
@@ -29,6 +30,7 @@ struct TerminalOptions {
   int input = 0;  // descriptors of the terminal
   int output = 1;
   GraphicsChoice graphics = GraphicsChoice::kAuto;
+  VirtualTerminalCheck isVirtualTerminal = IsLinuxVirtualTerminal;
 };
 
 class TerminalFrontend : public pc::Frontend {
@@ -66,6 +68,8 @@ class TerminalFrontend : public pc::Frontend {
   // wake, and reads what came, sending more of a frame whenever the terminal
   // has room; true when input or a wake came.
   bool Collect(int milliseconds);
+  // Types the keys read into the BIOS buffer, as many as it takes; drops
+  // them while the terminal is too small for the screen.
   void TypeKeys(pc::Machine& machine);
   // Throws RunAborted when the terminal has gone or was given back.
   void EndIfGone() const;

@@ -20,9 +20,13 @@ namespace {
 // cursor hidden, screen cleared.
 constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 // Any string ended (an image cut short), any synchronized update ended,
-// SGR 0, autowrap on, cursor shown, main screen.
+// SGR 0, the screen cleared and the cursor home, autowrap on, cursor shown,
+// main screen. A terminal without an alternate screen (the Linux console,
+// GNU screen unless altscreen is on, xterm with titeInhibit) is left so, as
+// the PC's shut-down leaves its screen; elsewhere the main screen comes
+// back over the cleared alternate one.
 constexpr std::string_view kRestoreSequence =
-    "\x1b\\\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+    "\x1b\\\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr std::string_view kKittyKeyboardPush = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardPop = "\x1b[<u";
 
@@ -41,6 +45,7 @@ termios rawModes;
 volatile sig_atomic_t taken = 0;
 char restoreBytes[64];
 volatile sig_atomic_t restoreLength = 0;
+static_assert(kKittyKeyboardPop.size() + kRestoreSequence.size() <= sizeof restoreBytes);
 volatile sig_atomic_t entered = 0;  // the full screen is on: the way out turns it off
 volatile sig_atomic_t kittyKeyboardPushed = 0;
 struct sigaction previousEnding[std::size(kEndingSignals)];

@@ -1,8 +1,9 @@
 #pragma once
 
 // The terminal session: the terminal taken in raw mode on its alternate
-// screen, and given back (the saved termios, the main screen, the cursor
-// shown, SGR 0, kitty's keyboard mode popped if pushed) on every way out:
+// screen, and given back (the saved termios, the screen cleared and the
+// main screen back, the cursor shown, SGR 0, kitty's keyboard mode popped
+// if pushed) on every way out:
 // CloseTerminal, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT, a fault (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT), a stop (SIGTSTP; SIGCONT takes the
 // terminal again), and through RestoreTerminalFromSignal the fault handler of

@@ -7,9 +7,15 @@ namespace frontend::graphics {
 namespace {
 
 constexpr CellSize kGuessedCell = {9, 18};
+// The VGA text mode's 80x25 cells fill the monitor's 4:3: a cell is 4/80 by
+// 3/25 of it, 5:12, as 10x24 pixels of an 800x600 screen.
+constexpr int kTextModeColumns = 80;
+constexpr int kTextModeRows = 25;
+constexpr CellSize kTextModeCell = {10, 24};
 
-// The Linux console's DA1 says a VT102 and nothing more; other terminals
-// list 6 (selective erase) among their features, after their class.
+// The Linux console's DA1 says a VT102 and nothing more (st's and
+// alacritty's too); other terminals list 6 (selective erase) among their
+// features, after their class.
 constexpr int kLinuxConsoleClass = 6;
 constexpr std::string_view kLinuxConsoleTerm = "linux";
 
@@ -41,14 +47,15 @@ void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextAre
 }  // namespace
 
 TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows,
-                                std::string_view term) {
+                                TerminalSigns signs) {
   TerminalAbilities abilities;
   const std::vector<int>& attributes = answers.deviceAttributes;
   // The first is the device class; the features follow it.
   abilities.sixel = attributes.size() > 1 &&
                     std::find(attributes.begin() + 1, attributes.end(), 4) != attributes.end();
-  abilities.cp437Only = answers.complete ? attributes == std::vector<int>{kLinuxConsoleClass}
-                                         : term == kLinuxConsoleTerm;
+  bool consoleAnswer = !answers.complete || attributes == std::vector<int>{kLinuxConsoleClass};
+  abilities.linuxConsole =
+      signs.virtualTerminal || (signs.term == kLinuxConsoleTerm && consoleAnswer);
   TextArea area;
   for (const TerminalReply& reply : answers.replies) ReadReply(reply, abilities, area);
   if (abilities.cellWidth == 0 && columns > 0 && rows > 0 && area.width >= columns &&
@@ -66,6 +73,8 @@ CellSize WorkOutCellSize(const TerminalAbilities& abilities, int columns, int ro
     return {Pixels(windowPixelWidth / columns), Pixels(windowPixelHeight / rows)};
   if (abilities.cellWidth != 0 && abilities.cellHeight != 0)
     return {abilities.cellWidth, abilities.cellHeight};
+  if (abilities.linuxConsole && columns == kTextModeColumns && rows == kTextModeRows)
+    return kTextModeCell;
   return kGuessedCell;
 }
 
@@ -84,7 +93,7 @@ GraphicsProtocol ChooseProtocol(GraphicsChoice choice, const TerminalAbilities& 
   }
   if (abilities.kitty) return GraphicsProtocol::kKitty;
   if (abilities.sixel) return GraphicsProtocol::kSixel;
-  if (abilities.cp437Only) return GraphicsProtocol::kBlocks;
+  if (abilities.linuxConsole) return GraphicsProtocol::kBlocks;
   return GraphicsProtocol::kSymbols;
 }
 

@@ -18,9 +18,11 @@ enum class GraphicsProtocol : uint8_t { kSymbols, kBlocks, kSixel, kKitty };
 struct TerminalAbilities {
   bool sixel = false;  // DA1 lists 4
   bool kitty = false;  // the kitty graphics query was answered OK
-  // The font has code page 437's glyphs and no more: the Linux console,
-  // known by its DA1 (CSI ? 6 c, a VT102) or, where nothing answers, TERM.
-  bool cp437Only = false;
+  // The Linux console: its font has code page 437's glyphs and no more, it
+  // has no alternate screen and gives no pixel size. Known by the tty (a
+  // VT), or by TERM=linux with the console's DA1 (CSI ? 6 c, a VT102) or
+  // no answer at all: st and alacritty answer that DA1 too.
+  bool linuxConsole = false;
   // The cell size in pixels, 0 while unknown: CSI 16 t, or else the text
   // area of CSI 14 t by the `columns` and `rows` the terminal had when asked
   // (the area grows with the window, the cell does not).
@@ -28,11 +30,18 @@ struct TerminalAbilities {
   uint16_t cellHeight = 0;
 };
 
+// What tells the terminal beside its answers.
+struct TerminalSigns {
+  std::string_view term;         // $TERM
+  bool virtualTerminal = false;  // the tty is a Linux VT (linux_console.h)
+};
+
 TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int rows,
-                                std::string_view term = {});
+                                TerminalSigns signs = {});
 
 // The cell size: the window size in pixels (TIOCGWINSZ, 0 when the terminal
-// gives none) first, then the terminal's answers, then a guess of 9x18.
+// gives none) first, then the terminal's answers, then on the Linux console
+// at 80x25 the VGA text mode's cell, else a guess of 9x18.
 struct CellSize {
   uint16_t width;
   uint16_t height;
