@@ -13,6 +13,7 @@
 #               (white) background
 #   LIST_SLACK  how many pixels of the list may differ after Esc
 #   TOOLS       the terminal's programs, checked before anything starts
+#   SCREEN      the virtual display's size (1280x800 unless set)
 #   LIKENESS    how a screenshot's box is compared with the expected screen:
 #               rmse (the default: pixels, the greys must match) or ncc
 #               (symbols, whose dots are darker than the pixels they stand
@@ -51,7 +52,7 @@ export HOME=$WORK/home
 mkdir -p "$HOME"
 
 # Xvfb picks a display number that no one uses, so that tests run side by side.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x800}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for i in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"

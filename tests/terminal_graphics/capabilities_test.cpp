@@ -23,6 +23,7 @@ struct TerminalReplies {
   bool sixel;
   bool kitty;
   uint16_t cellWidth, cellHeight;
+  uint16_t largestSixelWidth = 0, largestSixelHeight = 0;
 };
 
 // As the terminals answered the start-up questions on this machine.
@@ -31,6 +32,12 @@ const TerminalReplies kReplies[] = {
      "\x1b[4;665;900t\x1b[6;19;9t\x1b[?1;0;256S\x1bP>|XTerm(379)\x1b\\"
      "\x1b[?63;1;2;4;6;9;15;16;22;28c",
      true, false, 9, 19},
+    {"xterm -ti vt340 with its largest sixel",
+     "\x1b[4;665;900t\x1b[6;19;9t\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6;9;15;16;22;28c", true, false,
+     9, 19, 1000, 1000},
+    {"a failed XTSMGRAPHICS", "\x1b[?2;3;0S\x1b[?63;1;2;4c", true, false, 0, 0},
+    {"an XTSMGRAPHICS of another item", "\x1b[?1;0;256S\x1b[?63;1;2;4c", true, false, 0, 0},
+    {"an empty largest sixel", "\x1b[?2;0;0;0S\x1b[?63;1;2;4c", true, false, 0, 0},
     {"mlterm", "\x1b[4;475;800t\x1b[6;19;10t\x1b[?1;0;1024S\x1b[?63;1;2;3;4;7;29c", true, false, 10,
      19},
     {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?0u\x1b[?62;c", false, true, 0, 0},
@@ -48,16 +55,19 @@ TEST(Capabilities, ReadsWhatEachTerminalAnswers) {
     EXPECT_EQ(abilities.kitty, t.kitty) << t.terminal;
     EXPECT_EQ(abilities.cellWidth, t.cellWidth) << t.terminal;
     EXPECT_EQ(abilities.cellHeight, t.cellHeight) << t.terminal;
+    EXPECT_EQ(abilities.largestSixelWidth, t.largestSixelWidth) << t.terminal;
+    EXPECT_EQ(abilities.largestSixelHeight, t.largestSixelHeight) << t.terminal;
   }
 }
 
-TEST(Capabilities, AsksForGraphicsAndTheCellSizeButSendsNoApcInsideTmux) {
+TEST(Capabilities, AsksForGraphicsTheCellSizeAndTheLargestSixelButSendsNoApcInsideTmux) {
   EXPECT_NE(StartupQuestions(false).find("\x1b_Gi=31,"), std::string::npos);
   EXPECT_EQ(StartupQuestions(true).find("\x1b_"), std::string::npos);  // tmux, the Linux console
   for (bool tmux : {false, true}) {
     std::string questions = StartupQuestions(tmux);
     EXPECT_NE(questions.find("\x1b[16t"), std::string::npos);
     EXPECT_NE(questions.find("\x1b[14t"), std::string::npos);
+    EXPECT_NE(questions.find("\x1b[?2;1;0S"), std::string::npos);
   }
 }
 

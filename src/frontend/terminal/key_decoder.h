@@ -26,6 +26,7 @@ enum class Answer : uint8_t {
   kTextAreaCells,     // CSI 8 ; rows ; columns t
   kCellPixels,        // CSI 6 ; height ; width t
   kTextAreaPixels,    // CSI 4 ; height ; width t
+  kLargestSixel,      // XTSMGRAPHICS: CSI ? 2 ; status ; width ; height S
 };
 
 struct TerminalReply {

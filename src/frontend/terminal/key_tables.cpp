@@ -133,6 +133,7 @@ constexpr AnswerForm kAnswerForms[] = {
     {TerminalReply::Kind::kCsi, 0,   't', 8,    Answer::kTextAreaCells},
     {TerminalReply::Kind::kCsi, 0,   't', 6,    Answer::kCellPixels},
     {TerminalReply::Kind::kCsi, 0,   't', 4,    Answer::kTextAreaPixels},
+    {TerminalReply::Kind::kCsi, '?', 'S', 2,    Answer::kLargestSixel},
     {TerminalReply::Kind::kApc, 0,   'G', kAny, Answer::kKittyGraphics},  // the text's first byte
 };
 // clang-format on

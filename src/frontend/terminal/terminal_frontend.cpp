@@ -93,9 +93,10 @@ void TerminalFrontend::MeasureTerminal() {
 void TerminalFrontend::ConfigureGraphics() {
   graphics::CellSize cell = graphics::WorkOutCellSize(abilities_, size_.columns, size_.rows,
                                                       size_.pixelWidth, size_.pixelHeight);
-  graphics_.Configure(graphics::ChooseProtocol(options_.graphics, abilities_),
-                      {static_cast<uint16_t>(size_.columns), static_cast<uint16_t>(size_.rows),
-                       cell.width, cell.height});
+  graphics_.Configure(
+      graphics::ChooseProtocol(options_.graphics, abilities_),
+      {static_cast<uint16_t>(size_.columns), static_cast<uint16_t>(size_.rows), cell.width,
+       cell.height, abilities_.largestSixelWidth, abilities_.largestSixelHeight});
   graphicsKnown_ = false;
 }
 

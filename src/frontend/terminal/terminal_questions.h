@@ -27,6 +27,8 @@ inline constexpr TerminalQuestion kStartupQuestions[] = {
     {"\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\", true},  // kitty graphics: APC Gi=31;OK ST
     {"\x1b[16t", false},  // the cell size in pixels: CSI 6;height;width t
     {"\x1b[14t", false},  // the text area in pixels: CSI 4;height;width t
+    // XTSMGRAPHICS, the largest sixel image: CSI ? 2;0;width;height S
+    {"\x1b[?2;1;0S", false},
 };
 
 struct TerminalAnswers {

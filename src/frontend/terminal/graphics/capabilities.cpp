@@ -26,10 +26,23 @@ struct TextArea {
   uint16_t height = 0;
 };
 
+// XTSMGRAPHICS's answer for the sixel image's size: item 2, status 0
+// (success), width, height.
+void ReadLargestSixel(const std::vector<int>& parameters, TerminalAbilities& abilities) {
+  if (parameters.size() != 4 || parameters[1] != 0) return;
+  if (parameters[2] <= 0 || parameters[3] <= 0) return;
+  abilities.largestSixelWidth = Pixels(parameters[2]);
+  abilities.largestSixelHeight = Pixels(parameters[3]);
+}
+
 void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextArea& area) {
   if (reply.answer == Answer::kKittyGraphics) {
     // "Gi=31;OK" answers our kitty graphics query; an error text says no.
     if (reply.text == "Gi=31;OK") abilities.kitty = true;
+    return;
+  }
+  if (reply.answer == Answer::kLargestSixel) {
+    ReadLargestSixel(reply.parameters, abilities);
     return;
   }
   if (reply.parameters.size() != 3) return;

@@ -28,6 +28,10 @@ struct TerminalAbilities {
   // (the area grows with the window, the cell does not).
   uint16_t cellWidth = 0;
   uint16_t cellHeight = 0;
+  // The largest sixel image the terminal shows, 0x0 while unknown: xterm
+  // drops a larger one whole. XTSMGRAPHICS: CSI ? 2 ; 0 ; width ; height S.
+  uint16_t largestSixelWidth = 0;
+  uint16_t largestSixelHeight = 0;
 };
 
 // What tells the terminal beside its answers.

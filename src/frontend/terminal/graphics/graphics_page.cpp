@@ -38,23 +38,18 @@ void GraphicsPage::Draw(const pc::GraphicsPicture& picture, std::string& out) {
   }
 }
 
-// The sixel image starts at the top left of a cell: the box's place inside
-// that cell becomes a dark margin of the image. It keeps off the terminal's
-// last row, which xterm leaves out of an image that reaches it.
+// The sixel image, placed by PlaceSixelPage, begins with the page's margin
+// inside its first cell, dark.
 void GraphicsPage::DrawSixel(const pc::GraphicsPicture& picture, std::string& out) {
-  TerminalGeometry above = terminal_;
-  if (above.rows > 1) --above.rows;
-  PixelBox box = FitPage(above);
-  uint32_t column = box.left / terminal_.cellWidth;
-  uint32_t row = box.top / terminal_.cellHeight;
-  uint32_t marginLeft = box.left % terminal_.cellWidth;
-  uint32_t marginTop = box.top % terminal_.cellHeight;
-  uint32_t width = marginLeft + box.width;
-  uint32_t height = marginTop + box.height;
+  SixelPlacement image = PlaceSixelPage(terminal_);
+  const PixelBox& box = image.page;
+  if (box.width == 0 || box.height == 0) return;
+  uint32_t width = image.ImageWidth();
+  uint32_t height = image.ImageHeight();
   scaler_.Prepare(picture.width, picture.height, box.width, box.height, kSixelLevels - 1);
   canvas_.assign(std::size_t{width} * height, 0);
-  scaler_.Scale(picture, canvas_.data(), width, marginLeft, marginTop);
-  AppendCursorMove(static_cast<int>(row), static_cast<int>(column), out);
+  scaler_.Scale(picture, canvas_.data(), width, image.marginLeft, image.marginTop);
+  AppendCursorMove(image.row, image.column, out);
   sixel_.Encode(canvas_.data(), width, height, kSixelLevels, out);
 }
 

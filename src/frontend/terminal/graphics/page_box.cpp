@@ -6,20 +6,56 @@ namespace {
 
 uint16_t AtLeastOne(uint32_t value) { return value == 0 ? 1 : static_cast<uint16_t>(value); }
 
+uint32_t AtLeastOnePixel(uint16_t size) { return size == 0 ? 1 : size; }
+
+// The 4:3 box `width` wide, centred in the area.
+PixelBox Centred(uint32_t areaWidth, uint32_t areaHeight, uint32_t width) {
+  uint32_t height = width * 3 / 4;
+  return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
+bool Within(uint32_t size, uint16_t limit) { return limit == 0 || size <= limit; }
+
 }  // namespace
 
 PixelBox FitPage(const TerminalGeometry& terminal) {
   uint32_t areaWidth = uint32_t{terminal.columns} * terminal.cellWidth;
   uint32_t areaHeight = uint32_t{terminal.rows} * terminal.cellHeight;
   uint32_t width = areaHeight * 4 / 3 < areaWidth ? areaHeight * 4 / 3 : areaWidth;
-  uint32_t height = width * 3 / 4;
-  return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+  return Centred(areaWidth, areaHeight, width);
+}
+
+SixelPlacement PlaceSixelPage(const TerminalGeometry& terminal) {
+  TerminalGeometry above = terminal;
+  if (above.rows > 1) --above.rows;
+  uint32_t cellWidth = AtLeastOnePixel(terminal.cellWidth);
+  uint32_t cellHeight = AtLeastOnePixel(terminal.cellHeight);
+  uint32_t areaWidth = uint32_t{above.columns} * above.cellWidth;
+  uint32_t areaHeight = uint32_t{above.rows} * above.cellHeight;
+  uint32_t width = FitPage(above).width;
+  if (terminal.largestSixelWidth != 0 && width > terminal.largestSixelWidth)
+    width = terminal.largestSixelWidth;
+  if (terminal.largestSixelHeight != 0 && width > uint32_t{terminal.largestSixelHeight} * 4 / 3)
+    width = uint32_t{terminal.largestSixelHeight} * 4 / 3;
+  // Each pixel less moves the box by half a pixel, and its margins with it:
+  // within a few cells' widths the image fits.
+  for (;; --width) {
+    SixelPlacement image;
+    image.page = Centred(areaWidth, areaHeight, width);
+    image.column = static_cast<uint16_t>(image.page.left / cellWidth);
+    image.row = static_cast<uint16_t>(image.page.top / cellHeight);
+    image.marginLeft = image.page.left % cellWidth;
+    image.marginTop = image.page.top % cellHeight;
+    if (width == 0 || (Within(image.ImageWidth(), terminal.largestSixelWidth) &&
+                       Within(image.ImageHeight(), terminal.largestSixelHeight)))
+      return image;
+  }
 }
 
 CellBox PageCells(const TerminalGeometry& terminal) {
   PixelBox page = FitPage(terminal);
-  uint32_t cellWidth = terminal.cellWidth == 0 ? 1 : terminal.cellWidth;
-  uint32_t cellHeight = terminal.cellHeight == 0 ? 1 : terminal.cellHeight;
+  uint32_t cellWidth = AtLeastOnePixel(terminal.cellWidth);
+  uint32_t cellHeight = AtLeastOnePixel(terminal.cellHeight);
   uint16_t columns = AtLeastOne((page.width + cellWidth / 2) / cellWidth);
   uint16_t rows = AtLeastOne((page.height + cellHeight / 2) / cellHeight);
   if (columns > terminal.columns) columns = terminal.columns;
