@@ -1,13 +1,16 @@
 #pragma once
 
-// Code page 437: the 256 glyphs of the PC's character generator, and the
-// compile-time literal "Luminosità"_cp437 that turns readable UTF-8 source
-// text into the bytes the screen shows.
+// Code page 437: the 256 glyphs of the PC's character generator, the way
+// back from a character to the byte that shows it (ByteOfGlyph, for what a
+// keyboard types), and the compile-time literal "Luminosità"_cp437 that
+// turns readable UTF-8 source text into the bytes the screen shows.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "base/utf8.h"
 
 namespace cp437 {
 
@@ -44,54 +47,38 @@ inline constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-// The UTF-8 bytes of a byte's glyph: at most 3 bytes, all glyphs lie below U+10000.
-struct Utf8Glyph {
-  std::array<char, 3> bytes;
-  uint8_t length;
-  constexpr std::string_view View() const { return {bytes.data(), length}; }
-};
-
-constexpr Utf8Glyph EncodeUtf8(char32_t c) {
-  if (c < 0x80) return {{static_cast<char>(c), 0, 0}, 1};
-  if (c < 0x800)
-    return {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
-  return {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-           static_cast<char>(0x80 | (c & 0x3F))},
-          3};
-}
-
-inline constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
-  std::array<Utf8Glyph, 256> table{};
-  for (std::size_t i = 0; i < 256; ++i) table[i] = EncodeUtf8(kGlyphs[i]);
+// The UTF-8 bytes of each byte's glyph.
+inline constexpr std::array<utf8::Encoded, 256> kUtf8Glyphs = [] {
+  std::array<utf8::Encoded, 256> table{};
+  for (std::size_t i = 0; i < 256; ++i) table[i] = utf8::Encode(kGlyphs[i]);
   return table;
 }();
+
+// The byte that shows `character` on the screen, or -1 when none does.
+// Printable ASCII is itself, and the blank is 20h (00h shows one too); the
+// pictures of 01h-1Fh and 7Fh and the glyphs of 80h-FFh (FFh the no-break
+// space) are their bytes. A control character shows as no glyph.
+constexpr int ByteOfGlyph(char32_t character) {
+  if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
+  for (std::size_t i = 1; i < kGlyphs.size(); ++i)
+    if (kGlyphs[i] == character && (i < 0x20 || i >= 0x7F)) return static_cast<int>(i);
+  return -1;
+}
 
 namespace detail {
 
 // Source text is UTF-8. ASCII (controls such as \r and \n included) stands for
 // itself; any other character must be one of the code page's glyphs.
-struct Decoded {
-  char32_t character;
-  std::size_t length;
-};
-
-constexpr Decoded DecodeUtf8(const char* s, std::size_t left) {
-  auto b0 = static_cast<unsigned char>(s[0]);
-  if (b0 < 0x80) return {b0, 1};
-  if ((b0 & 0xE0) == 0xC0 && left >= 2)
-    return {(char32_t(b0 & 0x1F) << 6) | (static_cast<unsigned char>(s[1]) & 0x3F), 2};
-  if ((b0 & 0xF0) == 0xE0 && left >= 3)
-    return {(char32_t(b0 & 0x0F) << 12) | (char32_t(static_cast<unsigned char>(s[1]) & 0x3F) << 6) |
-                (static_cast<unsigned char>(s[2]) & 0x3F),
-            3};
-  throw "a _cp437 literal must be valid UTF-8 of at most three bytes a character";
-}
-
 constexpr char ToByte(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
-  for (std::size_t i = 0; i < 256; ++i)
-    if (kGlyphs[i] == c && (i < 0x20 || i >= 0x7F)) return static_cast<char>(i);
+  if (int byte = ByteOfGlyph(c); byte >= 0) return static_cast<char>(byte);
   throw "a _cp437 literal holds a character that code page 437 lacks";
+}
+
+constexpr utf8::Decoded DecodeSource(const char* s, std::size_t left) {
+  utf8::Decoded decoded = utf8::DecodeCharacter({s, left});
+  if (!decoded.valid) throw "a _cp437 literal must be valid UTF-8";
+  return decoded;
 }
 
 template <std::size_t N>
@@ -106,7 +93,8 @@ struct Utf8Source {
 template <std::size_t N>
 constexpr std::size_t EncodedLength(const Utf8Source<N>& source) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < source.Size(); i += DecodeUtf8(source.bytes + i, source.Size() - i).length)
+  for (std::size_t i = 0; i < source.Size();
+       i += DecodeSource(source.bytes + i, source.Size() - i).length)
     ++count;
   return count;
 }
@@ -132,7 +120,7 @@ constexpr auto Encode() {
   Literal<kLength> out;
   std::size_t at = 0;
   for (std::size_t i = 0; i < Source.Size();) {
-    auto decoded = DecodeUtf8(Source.bytes + i, Source.Size() - i);
+    utf8::Decoded decoded = DecodeSource(Source.bytes + i, Source.Size() - i);
     out.bytes[at++] = ToByte(decoded.character);
     i += decoded.length;
   }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 #include "console/console.h"
 #include "display/display.h"
 #include "gifenc/gifenc.h"
@@ -13,20 +14,14 @@
 #include "shell/shell.h"
 #include "shell/state.h"
 
-std::string Cp437(std::string_view utf8) {
+std::string Cp437(std::string_view text) {
   std::string bytes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : lead & 0x0F;
-    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (utf8[i + k] & 0x3F);
-    i += length;
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-      continue;
-    }
-    for (std::size_t code = 0x80; code < 0x100; ++code)
-      if (cp437::kGlyphs[code] == c) bytes += static_cast<char>(code);
+  for (std::size_t i = 0; i < text.size();) {
+    utf8::Decoded decoded = utf8::DecodeCharacter(text.substr(i));
+    i += decoded.length;
+    int byte = decoded.character < 0x80 ? static_cast<int>(decoded.character)
+                                        : cp437::ByteOfGlyph(decoded.character);
+    if (decoded.valid && byte >= 0) bytes += static_cast<char>(byte);
   }
   return bytes;
 }

@@ -14,7 +14,7 @@
 #include "platform/monitor.h"
 
 // UTF-8 text as the code page 437 bytes the screen holds.
-std::string Cp437(std::string_view utf8);
+std::string Cp437(std::string_view text);
 
 // The characters of a row from one column to another, both included.
 std::string Cells(const pc::TextPicture& picture, int row, int from, int to);

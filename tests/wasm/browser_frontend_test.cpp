@@ -45,6 +45,10 @@ TEST(BrowserKeys, EventsBecomeThePcKeyboardsKeystrokes) {
       // A character of code page 437 typed on the layout: itself, scan code 0.
       {"à", "Quote", 0, keystroke::Make(0, 0x85)},
       {"è", "BracketLeft", 0, keystroke::Make(0, 0x8A)},
+      // The pictures below 20h and at 7Fh, and the no-break space at FFh, are the code page's too.
+      {"\u263A", "", 0, keystroke::Make(0, 0x01)},
+      {"\u2302", "", 0, keystroke::Make(0, 0x7F)},
+      {"\u00A0", "Space", 0, keystroke::Make(0, 0xFF)},
       // AltGr (Ctrl and Alt) types a character, not a Ctrl- or Alt- key.
       {"@", "Semicolon", kCtrl | kAlt, keystroke::Make(0x03, '@')},
   };

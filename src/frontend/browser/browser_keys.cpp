@@ -1,6 +1,7 @@
 #include "frontend/browser/browser_keys.h"
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 #include "platform/keystrokes.h"
 
 namespace frontend::browser {
@@ -39,14 +40,9 @@ char LetterOfCode(std::string_view code) {
 // The one character a key types, or -1 when `key` is a name or several characters.
 int32_t SingleCodePoint(std::string_view key) {
   if (key.empty()) return -1;
-  auto byte = [&](std::size_t i) { return static_cast<uint8_t>(key[i]); };
-  uint8_t lead = byte(0);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-  if (key.size() != length) return -1;
-  if (length == 1) return lead;
-  int32_t point = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) point = point << 6 | (byte(i) & 0x3F);
-  return point;
+  utf8::Decoded decoded = utf8::DecodeCharacter(key);
+  return decoded.valid && decoded.length == key.size() ? static_cast<int32_t>(decoded.character)
+                                                       : -1;
 }
 
 // A character typed: ASCII from its key; any other character that code page
@@ -57,10 +53,8 @@ uint16_t TypedCharacter(int32_t point) {
     char c = static_cast<char>(point);
     return keystroke::Make(keystroke::CharacterScanCode(c), static_cast<uint8_t>(c));
   }
-  for (std::size_t byte = 0x80; byte < 0xFF; ++byte)
-    if (cp437::kGlyphs[byte] == static_cast<char32_t>(point))
-      return keystroke::Make(0, static_cast<uint8_t>(byte));
-  return 0;
+  int byte = cp437::ByteOfGlyph(static_cast<char32_t>(point));
+  return byte < 0 ? 0 : keystroke::Make(0, static_cast<uint8_t>(byte));
 }
 
 }  // namespace

@@ -178,19 +178,9 @@ void KeyDecoder::StartSequence(Introducer introducer) {
 }
 
 void KeyDecoder::StartUtf8(uint8_t byte, bool afterEsc) {
-  // Lead bytes: 110xxxxx, 1110xxxx, 11110xxx; anything else is dropped.
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    codePoint_ = byte & 0x1F, continuationBytes_ = 1, minimumCodePoint_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    codePoint_ = byte & 0x0F, continuationBytes_ = 2, minimumCodePoint_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    codePoint_ = byte & 0x07, continuationBytes_ = 3, minimumCodePoint_ = 0x10000;
-  } else {
-    state_ = State::kGround;
-    return;
-  }
+  // A byte that no character begins with is dropped.
+  state_ = utf8_.Start(byte) ? State::kUtf8 : State::kGround;
   altCharacter_ = afterEsc;
-  state_ = State::kUtf8;
 }
 
 void KeyDecoder::Ground(uint8_t byte, uint64_t now) {
@@ -308,17 +298,14 @@ void KeyDecoder::FinishString() {
 }
 
 void KeyDecoder::Utf8(uint8_t byte, uint64_t now) {
-  if ((byte & 0xC0) != 0x80) {  // not a continuation byte: the character is dropped
+  if (!utf8_.Continue(byte)) {  // the character is dropped, the byte stands for itself
     state_ = State::kGround;
     Ground(byte, now);
     return;
   }
-  codePoint_ = codePoint_ << 6 | (byte & 0x3F);
-  if (--continuationBytes_ > 0) return;
+  if (!utf8_.Complete()) return;
   state_ = State::kGround;
-  bool valid = codePoint_ >= minimumCodePoint_ && codePoint_ <= 0x10FFFF &&
-               !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
-  if (valid && !altCharacter_) PushKey(TypedCharacterKey(codePoint_));
+  if (!altCharacter_) PushKey(TypedCharacterKey(utf8_.Character()));
 }
 
 }  // namespace frontend

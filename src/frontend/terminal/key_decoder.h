@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace frontend {
 
 // The answers the frontend asks the terminal for, as told apart by their form.
@@ -112,9 +114,7 @@ class KeyDecoder {
   char introducer_ = 0;
   bool introducerOnly_ = false;  // nothing has followed the introducer yet
   bool overlong_ = false;        // the sequence outgrew its text and is dropped
-  uint32_t codePoint_ = 0;
-  int continuationBytes_ = 0;
-  uint32_t minimumCodePoint_ = 0;
+  utf8::Decoder utf8_;
   bool altCharacter_ = false;
   std::deque<uint16_t> keys_;
   std::deque<TerminalReply> replies_;

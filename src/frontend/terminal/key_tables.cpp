@@ -192,11 +192,8 @@ uint16_t TypedCharacterKey(uint32_t codePoint) {
   bool eighthBitLetter =
       (codePoint >= 0xC1 && codePoint <= 0xDA) || (codePoint >= 0xE1 && codePoint <= 0xFA);
   if (eighthBitLetter) return AltKey(static_cast<uint8_t>(low));
-  for (std::size_t character = 1; character < 256; ++character) {
-    if (character >= 0x20 && character < 0x7F) continue;
-    if (cp437::kGlyphs[character] == codePoint) return Make(0, static_cast<uint8_t>(character));
-  }
-  return 0;
+  int byte = cp437::ByteOfGlyph(codePoint);
+  return byte < 0 ? 0 : Make(0, static_cast<uint8_t>(byte));
 }
 
 Answer RecogniseAnswer(const TerminalReply& reply) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/utf8.h"
+
 namespace pc {
 namespace {
 
@@ -26,33 +28,13 @@ std::string UpperCased(std::string_view name) {
   return upper;
 }
 
-// The length of the UTF-8 sequence at `at`, or 0 for a byte that starts none.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
-  auto lead = static_cast<uint8_t>(text[at]);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                       : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                      : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<uint8_t>(text[at + i]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 // A part of an alias: blanks and dots dropped, DOS characters upper-cased,
 // anything else (one UTF-8 character, or one stray byte) a '_'.
 std::string AliasPart(std::string_view part) {
   std::string alias;
-  for (std::size_t at = 0; at < part.size(); ++at) {
+  for (std::size_t at = 0; at < part.size(); at += utf8::DecodeCharacter(part.substr(at)).length) {
     char c = part[at];
-    if (c == ' ' || c == '.') continue;
-    if (IsDosNameCharacter(c)) {
-      alias += UpperCase(c);
-      continue;
-    }
-    if (std::size_t sequence = Utf8SequenceLength(part, at); sequence > 0) at += sequence - 1;
-    alias += '_';
+    if (c != ' ' && c != '.') alias += IsDosNameCharacter(c) ? UpperCase(c) : '_';
   }
   return alias;
 }
