@@ -13,16 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "apps/escaped.h"
 #include "base/cp437.h"
+#include "base/escaped.h"
 #include "display/display.h"
 #include "platform/monitor.h"
 #include "render_frontend.h"
 #include "shell/shell.h"
 
 namespace {
-
-using apps::Escaped;
 
 constexpr const char* kUsage =
     "usage: vedigra-render [-b N|--brightness N] [-c N|--contrast N] [--no-zoom-x]\n"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "apps/escaped.h"
+#include "base/escaped.h"
 
 namespace vedigra {
 
@@ -62,12 +62,12 @@ bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& er
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z' || value[1] != '=' || value.size() == 2) {
     error = "--drive wants D=DIRECTORY, a drive letter A to Z and a directory: '" +
-            apps::Escaped(value) + "'";
+            Escaped(value) + "'";
     return false;
   }
   std::string directory(value.substr(2));
   if (!IsDirectory(directory)) {
-    error = "--drive " + apps::Escaped(value) + ": '" + apps::Escaped(directory) +
+    error = "--drive " + Escaped(value) + ": '" + Escaped(directory) +
             "' is not a directory";
     return false;
   }
@@ -85,7 +85,7 @@ bool TakeGraphics(std::string_view value, LauncherOptions& options, std::string&
   std::optional<frontend::GraphicsChoice> choice = frontend::ParseGraphicsChoice(value);
   if (!choice) {
     error =
-        "--graphics is auto, kitty, sixel, symbols or blocks, not '" + apps::Escaped(value) + "'";
+        "--graphics is auto, kitty, sixel, symbols or blocks, not '" + Escaped(value) + "'";
     return false;
   }
   options.graphics = *choice;
@@ -123,8 +123,8 @@ LauncherRequest ParseLauncherOptions(int argc, char** argv, LauncherOptions& opt
     }
     if (!found) {
       error = argument.substr(0, 1) == "-"
-                  ? "unknown option '" + apps::Escaped(argument) + "'"
-                  : "the program takes no arguments: '" + apps::Escaped(argument) + "'";
+                  ? "unknown option '" + Escaped(argument) + "'"
+                  : "the program takes no arguments: '" + Escaped(argument) + "'";
       return LauncherRequest::kUsageError;
     }
     if (!found->take(value, options, error)) return LauncherRequest::kUsageError;
