@@ -522,6 +522,35 @@ TEST_F(TerminalFrontendTest, ATerminalWithoutASizeIsAskedForOne) {
   EXPECT_NE(Output().find("this terminal is 60x20"), std::string::npos);
 }
 
+// More cells than a screen can have is no size: the terminal is asked.
+TEST_F(TerminalFrontendTest, AWindowLargerThanAnyScreenIsAskedForItsSize) {
+  Resize(65535, 65535);
+  std::string error;
+  ASSERT_TRUE(TryStart({"\x1b[8;20;60t\x1b[?1;2c", std::string(kTmuxAnswers)}, error)) << error;
+  pc::MachineSetup setup;
+  setup.frontend = frontend_.get();
+  machine_ = std::make_unique<pc::Machine>(setup);
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(Output().find("\x1b[18t\x1b[c"), 0u) << "the size is asked first";
+  EXPECT_NE(Output().find("this terminal is 60x20"), std::string::npos);
+}
+
+// A resize to what no screen can be is as if it had not come: the screen
+// is drawn again, as it was.
+TEST_F(TerminalFrontendTest, AResizeBeyondAnyScreenKeepsTheSize) {
+  Resize(100, 35);
+  Start(kTmuxAnswers);
+  std::size_t before = Output().size();
+  frontend_->PollKey(*machine_);
+  std::string drawn = Output().substr(before);
+  ASSERT_NE(drawn.find("\x1b[2J"), std::string::npos);
+  Resize(65535, 65535);
+  WakeFromSignal();
+  before += drawn.size();
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(Output().substr(before), drawn);
+}
+
 TEST_F(TerminalFrontendTest, ATerminalThatCannotShowTheScreenIsGivenNothingButTheQuestion) {
   Resize(0, 0);
   std::string error;

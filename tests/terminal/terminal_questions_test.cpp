@@ -52,6 +52,9 @@ TEST(TerminalQuestions, TheAnsweredSize) {
       {"\x1b[8;25;80t\x1b[?1;2c", false, 80, 25},
       {"\x1b[8;80;25t\x1b[?1;2c", true, 80, 25},
       {"\x1b[8;0;0t\x1b[?1;2c", false, 0, 0},
+      {"\x1b[8;65535;65535t\x1b[?1;2c", false, 0, 0},  // more cells than a screen has
+      {"\x1b[8;1280;1921t\x1b[?1;2c", false, 0, 0},
+      {"\x1b[8;1280;1920t\x1b[?1;2c", false, 1920, 1280},
       {"\x1b[4;665;900t\x1b[?1;2c", false, 0, 0},  // pixels, not cells
       {"\x1b[?1;2c", false, 0, 0},
   };

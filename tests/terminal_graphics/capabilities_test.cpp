@@ -38,6 +38,8 @@ const TerminalReplies kReplies[] = {
     {"a failed XTSMGRAPHICS", "\x1b[?2;3;0S\x1b[?63;1;2;4c", true, false, 0, 0},
     {"an XTSMGRAPHICS of another item", "\x1b[?1;0;256S\x1b[?63;1;2;4c", true, false, 0, 0},
     {"an empty largest sixel", "\x1b[?2;0;0;0S\x1b[?63;1;2;4c", true, false, 0, 0},
+    {"a largest sixel beyond any screen", "\x1b[?2;0;65535;65535S\x1b[?63;1;2;4c", true, false, 0,
+     0},
     {"mlterm", "\x1b[4;475;800t\x1b[6;19;10t\x1b[?1;0;1024S\x1b[?63;1;2;3;4;7;29c", true, false, 10,
      19},
     {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?0u\x1b[?62;c", false, true, 0, 0},
@@ -89,6 +91,39 @@ TEST(Capabilities, CellSizeFromTheBestSource) {
     CellSize size = WorkOutCellSize(c.abilities, 100, 35, c.windowWidth, c.windowHeight);
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
+  }
+}
+
+// A size beyond what a screen can be (size_limits.h) is no answer: the cell
+// comes from the next source, as if it had never been said.
+TEST(Capabilities, SizesBeyondAScreenAreNoAnswer) {
+  struct Case {
+    const char* what;
+    const char* replies;
+    int columns, rows;
+    int windowWidth, windowHeight;
+    uint16_t width, height;
+  } cases[] = {
+      {"a cell of 65535 pixels", "\x1b[6;65535;65535t\x1b[?1c", 100, 35, 0, 0, 9, 18},
+      {"then the text area", "\x1b[6;65535;65535t\x1b[4;665;900t\x1b[?1c", 100, 35, 0, 0, 9, 19},
+      {"a cell of 513 pixels", "\x1b[6;513;9t\x1b[?1c", 10, 10, 0, 0, 9, 18},
+      {"a cell of 512 pixels", "\x1b[6;512;9t\x1b[?1c", 10, 10, 0, 0, 9, 512},
+      {"a cell too large for its cells", "\x1b[6;19;96t\x1b[?1c", 81, 25, 0, 0, 9, 18},
+      {"one as large as they allow", "\x1b[6;19;96t\x1b[?1c", 80, 25, 0, 0, 96, 19},
+      {"a text area of 65535 pixels", "\x1b[4;65535;65535t\x1b[?1c", 100, 35, 0, 0, 9, 18},
+      {"a window of 65535 pixels", "\x1b[6;19;9t\x1b[?1c", 100, 35, 65535, 65535, 9, 19},
+      {"a window of 7681 pixels", "\x1b[?1c", 100, 35, 7681, 665, 9, 18},
+      {"a window of 7680 pixels", "\x1b[?1c", 100, 35, 7680, 665, 76, 19},
+      {"a window with a cell of 600 pixels", "\x1b[?1c", 10, 10, 6000, 190, 9, 18},
+      // So many cells of the guess would make too large a window: it shrinks.
+      {"the most cells", "\x1b[?1c", 1920, 1280, 0, 0, 3, 6},
+      {"more cells than a screen has", "\x1b[?1c", 1921, 1280, 0, 0, 9, 18},
+  };
+  for (const Case& c : cases) {
+    TerminalAbilities abilities = ReadAbilities(Answer(c.replies), c.columns, c.rows);
+    CellSize size = WorkOutCellSize(abilities, c.columns, c.rows, c.windowWidth, c.windowHeight);
+    EXPECT_EQ(size.width, c.width) << c.what;
+    EXPECT_EQ(size.height, c.height) << c.what;
   }
 }
 

@@ -76,9 +76,15 @@ void TerminalFrontend::Stop() {
 
 void TerminalFrontend::MeasureTerminal() {
   TerminalSize size = QueryTerminalSize();
-  if (size.columns == 0 || size.rows == 0) {  // the window does not say: the terminal did
-    size.columns = answeredSize_.columns;
-    size.rows = answeredSize_.rows;
+  if (size.columns == 0 || size.rows == 0) {
+    // The window does not say (or says what no screen can be): the size in
+    // use stays, or at the start the terminal's answer.
+    if (size_.columns != 0) {
+      size = size_;
+    } else {
+      size.columns = answeredSize_.columns;
+      size.rows = answeredSize_.rows;
+    }
   }
   size_ = size;
   area_ = PlaceScreen(size.columns, size.rows);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frontend/terminal/monotonic_clock.h"
+#include "frontend/terminal/size_limits.h"
 #include "frontend/terminal/terminal_session.h"
 
 namespace frontend {
@@ -35,7 +36,7 @@ AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux) {
     if (reply.answer != Answer::kTextAreaCells || reply.parameters.size() != 3) continue;
     AnsweredSize size = {reply.parameters[2], reply.parameters[1]};
     if (insideTmux) std::swap(size.columns, size.rows);
-    if (size.columns > 0 && size.rows > 0) return size;
+    if (PlausibleCells(size.columns, size.rows)) return size;
   }
   return {};
 }

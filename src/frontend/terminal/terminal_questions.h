@@ -46,8 +46,8 @@ std::string StartupQuestions(bool withoutApc);
 // Asked only of a terminal whose window gives no size (TIOCGWINSZ 0x0, a
 // serial line): the text area in cells, answered CSI 8;rows;columns t.
 std::string SizeQuestions();
-// The size answered, 0x0 when it was not. tmux 3.3a answers with the
-// columns first.
+// The size answered, 0x0 when it was not, or beyond what a screen can be
+// (size_limits.h). tmux 3.3a answers with the columns first.
 struct AnsweredSize {
   int columns = 0;
   int rows = 0;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/terminal/size_limits.h"
 #include "frontend/terminal/wake_pipe.h"
 
 namespace frontend {
@@ -259,9 +260,11 @@ std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended) {
 TerminalSize QueryTerminalSize() {
   TerminalSize size;
   winsize window = {};
-  if (outputFd >= 0 && ioctl(outputFd, TIOCGWINSZ, &window) == 0) {
-    size.columns = window.ws_col;
-    size.rows = window.ws_row;
+  if (outputFd < 0 || ioctl(outputFd, TIOCGWINSZ, &window) != 0) return size;
+  if (!PlausibleCells(window.ws_col, window.ws_row)) return size;
+  size.columns = window.ws_col;
+  size.rows = window.ws_row;
+  if (PlausibleWindowPixels(window.ws_xpixel, window.ws_ypixel)) {
     size.pixelWidth = window.ws_xpixel;
     size.pixelHeight = window.ws_ypixel;
   }

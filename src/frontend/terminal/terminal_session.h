@@ -47,7 +47,9 @@ int TerminalOutput();
 // bytes read; `ended` when the terminal has gone (end of input, an error).
 std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended);
 
-// The terminal's size in cells and, where it says, pixels (0 when unknown).
+// The terminal's size in cells and, where it says, pixels: 0 when unknown,
+// or beyond what a screen can be (size_limits.h; pixels beyond it leave the
+// cells, cells beyond it leave nothing).
 struct TerminalSize {
   int columns = 0;
   int rows = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/terminal/size_limits.h"
+
 namespace frontend::graphics {
 
 namespace {
@@ -19,23 +21,26 @@ constexpr CellSize kTextModeCell = {10, 24};
 constexpr int kLinuxConsoleClass = 6;
 constexpr std::string_view kLinuxConsoleTerm = "linux";
 
-uint16_t Pixels(int value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
+// A size that passed the limits (size_limits.h): well within 16 bits.
+uint16_t Pixels(int value) { return static_cast<uint16_t>(value); }
 
 struct TextArea {
-  uint16_t width = 0;
-  uint16_t height = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // XTSMGRAPHICS's answer for the sixel image's size: item 2, status 0
 // (success), width, height.
 void ReadLargestSixel(const std::vector<int>& parameters, TerminalAbilities& abilities) {
   if (parameters.size() != 4 || parameters[1] != 0) return;
-  if (parameters[2] <= 0 || parameters[3] <= 0) return;
+  if (!PlausibleWindowPixels(parameters[2], parameters[3])) return;
   abilities.largestSixelWidth = Pixels(parameters[2]);
   abilities.largestSixelHeight = Pixels(parameters[3]);
 }
 
-void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextArea& area) {
+// A size beyond what a screen can be is taken as no answer.
+void ReadReply(const TerminalReply& reply, int columns, int rows, TerminalAbilities& abilities,
+               TextArea& area) {
   if (reply.answer == Answer::kKittyGraphics) {
     // "Gi=31;OK" answers our kitty graphics query; an error text says no.
     if (reply.text == "Gi=31;OK") abilities.kitty = true;
@@ -49,12 +54,23 @@ void ReadReply(const TerminalReply& reply, TerminalAbilities& abilities, TextAre
   int height = reply.parameters[1];
   int width = reply.parameters[2];
   if (height <= 0 || width <= 0) return;
-  if (reply.answer == Answer::kCellPixels) {
+  if (reply.answer == Answer::kCellPixels && PlausibleCell(width, height, columns, rows)) {
     abilities.cellHeight = Pixels(height);
     abilities.cellWidth = Pixels(width);
-  } else if (reply.answer == Answer::kTextAreaPixels) {
-    area = {Pixels(width), Pixels(height)};
+  } else if (reply.answer == Answer::kTextAreaPixels && PlausibleWindowPixels(width, height)) {
+    area = {width, height};
   }
+}
+
+// The guess, made smaller where so many cells of it would make a window
+// larger than any (both sides by the same share, so the page keeps its shape).
+CellSize GuessedCell(int columns, int rows) {
+  int across = columns * kGuessedCell.width;
+  int down = rows * kGuessedCell.height;
+  int larger = std::max(across, down);
+  if (larger <= kMaxWindowPixels) return kGuessedCell;
+  return {Pixels(std::max(1, kGuessedCell.width * kMaxWindowPixels / larger)),
+          Pixels(std::max(1, kGuessedCell.height * kMaxWindowPixels / larger))};
 }
 
 }  // namespace
@@ -70,9 +86,10 @@ TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int
   abilities.linuxConsole =
       signs.virtualTerminal || (signs.term == kLinuxConsoleTerm && consoleAnswer);
   TextArea area;
-  for (const TerminalReply& reply : answers.replies) ReadReply(reply, abilities, area);
-  if (abilities.cellWidth == 0 && columns > 0 && rows > 0 && area.width >= columns &&
-      area.height >= rows) {
+  for (const TerminalReply& reply : answers.replies)
+    ReadReply(reply, columns, rows, abilities, area);
+  if (abilities.cellWidth == 0 && PlausibleCells(columns, rows) &&
+      PlausibleCell(area.width / columns, area.height / rows, columns, rows)) {
     abilities.cellWidth = Pixels(area.width / columns);
     abilities.cellHeight = Pixels(area.height / rows);
   }
@@ -81,14 +98,15 @@ TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int
 
 CellSize WorkOutCellSize(const TerminalAbilities& abilities, int columns, int rows,
                          int windowPixelWidth, int windowPixelHeight) {
-  if (columns <= 0 || rows <= 0) return kGuessedCell;
-  if (windowPixelWidth >= columns && windowPixelHeight >= rows)
+  if (!PlausibleCells(columns, rows)) return kGuessedCell;
+  if (PlausibleWindowPixels(windowPixelWidth, windowPixelHeight) &&
+      PlausibleCell(windowPixelWidth / columns, windowPixelHeight / rows, columns, rows))
     return {Pixels(windowPixelWidth / columns), Pixels(windowPixelHeight / rows)};
-  if (abilities.cellWidth != 0 && abilities.cellHeight != 0)
+  if (PlausibleCell(abilities.cellWidth, abilities.cellHeight, columns, rows))
     return {abilities.cellWidth, abilities.cellHeight};
   if (abilities.linuxConsole && columns == kTextModeColumns && rows == kTextModeRows)
     return kTextModeCell;
-  return kGuessedCell;
+  return GuessedCell(columns, rows);
 }
 
 GraphicsProtocol ChooseProtocol(GraphicsChoice choice, const TerminalAbilities& abilities) {

@@ -25,11 +25,13 @@ struct TerminalAbilities {
   bool linuxConsole = false;
   // The cell size in pixels, 0 while unknown: CSI 16 t, or else the text
   // area of CSI 14 t by the `columns` and `rows` the terminal had when asked
-  // (the area grows with the window, the cell does not).
+  // (the area grows with the window, the cell does not). An answer beyond
+  // what a screen can be (size_limits.h) is none.
   uint16_t cellWidth = 0;
   uint16_t cellHeight = 0;
-  // The largest sixel image the terminal shows, 0x0 while unknown: xterm
-  // drops a larger one whole. XTSMGRAPHICS: CSI ? 2 ; 0 ; width ; height S.
+  // The largest sixel image the terminal shows, 0x0 while unknown (or
+  // beyond what a screen can be): xterm drops a larger one whole.
+  // XTSMGRAPHICS: CSI ? 2 ; 0 ; width ; height S.
   uint16_t largestSixelWidth = 0;
   uint16_t largestSixelHeight = 0;
 };
@@ -45,7 +47,9 @@ TerminalAbilities ReadAbilities(const TerminalAnswers& answers, int columns, int
 
 // The cell size: the window size in pixels (TIOCGWINSZ, 0 when the terminal
 // gives none) first, then the terminal's answers, then on the Linux console
-// at 80x25 the VGA text mode's cell, else a guess of 9x18.
+// at 80x25 the VGA text mode's cell, else a guess of 9x18. Each only where
+// the window it makes is one a screen can be (size_limits.h); the guess is
+// made smaller where so many cells of it would not be.
 struct CellSize {
   uint16_t width;
   uint16_t height;
