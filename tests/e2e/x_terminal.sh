@@ -8,6 +8,7 @@
 # Sourced with the vedigra binary, vedigra-render and the samples folder as
 # $1 $2 $3, after the script has set:
 #   WINDOW      the terminal's text area in the screenshot, WxH from (0, 0)
+#               or from ORIGIN (+X+Y) where the window has a bar above it
 #   BOX         where the page must stand in it, WxH+X+Y
 #   LEFT        how many columns left of the box show the terminal's own
 #               (white) background
@@ -59,7 +60,7 @@ for i in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$WORK/display")
 for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-shot() { import -window root -crop "$WINDOW+0+0" +repage "$WORK/$1.png"; }
+shot() { import -window root -crop "$WINDOW${ORIGIN:-+0+0}" +repage "$WORK/$1.png"; }
 # grey NAME: the box of a screenshot as 120x90 area-averaged greys.
 grey() { convert "$WORK/$1.png" -crop $BOX +repage -colorspace Gray -filter box -resize '120x90!' "$WORK/$1-grey.png"; }
 # distance A B: the root mean square difference of two greys images, 0 to 1.
