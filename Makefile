@@ -2,6 +2,9 @@
 # make test   installs what the tests need, builds everything and runs every test
 # make build  only builds the viewer and vedigra-render, into build/
 # make build-tests  builds everything with the tests into build/ (then: ctest --test-dir build)
+# make check  the quick loop while changing code: builds with the tests and runs the
+#             unit tests alone (no terminals, browsers or packages), in seconds
+# make lint   clang-format, ShellCheck and clang-tidy over the tree (CI runs it first)
 # make web-tests    builds the page and its tests into build-web/ (then: ctest --test-dir build-web)
 # make bench  installs what is missing, builds and runs the load-path benchmark
 # make fuzz   runs the decoder's fuzzer for FUZZ_SECONDS (60)
@@ -18,6 +21,7 @@
 BUILD     ?= build
 FUZZBUILD ?= build/fuzz
 ASANBUILD ?= build-asan
+LINTBUILD ?= build-lint
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX    ?= /usr/local
@@ -27,8 +31,8 @@ WEBPORT   ?= 8437
 # Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
 WEBENV    = NODE_PATH=/usr/share/nodejs
 
-.PHONY: build build-tests run test bench fuzz sanitize fresh install deb web web-tests serve bench-web help
-.PHONY: deps-build deps-test deps-bench deps-deb deps-web
+.PHONY: build build-tests check lint run test bench fuzz sanitize fresh install deb web web-tests serve
+.PHONY: bench-web help deps-build deps-test deps-bench deps-deb deps-web deps-lint
 # Targets share build folders, and each build is parallel in itself (JOBS).
 .NOTPARALLEL:
 
@@ -42,8 +46,18 @@ build-tests:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The unit tests are labelled "unit" (tests/CMakeLists.txt).
+check: deps-test build-tests
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
+
+lint: deps-lint
+	scripts/lint.sh $(LINTBUILD) $(JOBS)
+
 deps-build:
 	scripts/install-deps.sh build
+
+deps-lint:
+	scripts/install-deps.sh lint
 
 deps-test:
 	scripts/install-deps.sh test

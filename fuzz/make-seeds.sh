@@ -16,8 +16,8 @@ seed() {
   local out="$corpus/$name"
   cat "$file" >"$out"
   local byte
-  for byte in "$@"; do printf "\\$(printf '%03o' "$byte")" >>"$out"; done
-  printf "\\$(printf '%03o' $(($# | zoom)))" >>"$out"
+  for byte in "$@"; do printf '%b' "\\$(printf '%03o' "$byte")" >>"$out"; done
+  printf '%b' "\\$(printf '%03o' $(($# | zoom)))" >>"$out"
 }
 
 # Script bytes: prompt 0 yes, 1 no; view: 0 Esc, 1 Home, 2 End, 3 Up, 4 Down,

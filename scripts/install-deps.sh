@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, when any of them is missing.
-# Usage: scripts/install-deps.sh build|web|test|bench|deb|fresh
+# Usage: scripts/install-deps.sh build|lint|web|test|bench|deb|fresh
 #   build  what the viewer needs to be built and run (./run, make run, make build)
+#   lint   build, and the lint gate's tools (make lint)
 #   web    build, and what builds and serves the web page (make web, make serve)
 #   test   those, and what every test needs (./test, make test)
 #   bench  that, and the benchmark's corpus (make bench)
@@ -25,6 +26,7 @@ test_packages=(
   chromium                                     # the page's tests, driven by playwright-core from npm
 )
 command -v npm >/dev/null || test_packages+=(npm)  # nodesource's nodejs carries its own npm
+lint_packages=(clang-format clang-tidy shellcheck)
 web_packages=(
   emscripten                                   # the page's WebAssembly (it brings node, which serves it)
 )
@@ -34,12 +36,13 @@ fresh_packages=(debootstrap zstd tmux git)
 
 case "$level" in
   build) wanted=("${build_packages[@]}") ;;
+  lint) wanted=("${build_packages[@]}" "${lint_packages[@]}") ;;
   web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
   bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${bench_packages[@]}") ;;
   deb) wanted=("${build_packages[@]}" "${deb_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
-  *) echo "usage: $0 build|web|test|bench|deb|fresh" >&2; exit 2 ;;
+  *) echo "usage: $0 build|lint|web|test|bench|deb|fresh" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,11 +11,11 @@ set -u
 VEDIGRA=$(realpath "${1:-build/vedigra}")
 SAMPLES=$(realpath "${2:-samples}")
 for tool in Xvfb xterm xdotool strace python3; do
-  command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/vedigra-measure.XXXXXX")
 [ -n "${KEEP:-}" ] && echo "trace in $WORK" >&2
-XVFB_PID= XTERM_PID=
+XVFB_PID='' XTERM_PID=
 cleanup() {
   [ -n "$XTERM_PID" ] && kill "$XTERM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
@@ -26,9 +26,10 @@ trap cleanup EXIT
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 XVFB_PID=$!
-for i in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$WORK/display")
-cd "$SAMPLES"
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+DISPLAY=:$(cat "$WORK/display")
+export DISPLAY
+cd "$SAMPLES" || exit 1
 xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*allowWindowOps: true' \
   -b 0 -bw 0 -geometry 100x35+0+0 -fa 'DejaVu Sans Mono' -fs 11 \
   -e sh -c "echo \$\$ > '$WORK/pid'; exec strace -ttt -e trace=read,write,poll -s 24 -o '$WORK/trace' '$VEDIGRA'" &

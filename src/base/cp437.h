@@ -17,6 +17,7 @@ namespace cp437 {
 // The Unicode character each byte shows on the screen. Bytes 01h-1Fh and 7Fh
 // are the screen's pictures (smiley, hearts, house), not controls; 00h shows
 // as a blank and FFh as a no-break blank.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kGlyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -46,6 +47,7 @@ inline constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // The UTF-8 bytes of each byte's glyph.
 inline constexpr std::array<utf8::Encoded, 256> kUtf8Glyphs = [] {

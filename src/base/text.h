@@ -18,10 +18,11 @@ class Text {
   static constexpr std::size_t kCapacity = Capacity;
 
   constexpr Text() = default;
-  constexpr Text(std::string_view text) { Assign(text); }  // NOLINT: implicit, as a string assignment
+  // Implicit, as a string assignment is; a longer text is cut to the capacity.
+  constexpr Text(std::string_view text) { Assign(text); }
   constexpr Text(const char* text) : Text(std::string_view(text)) {}
   template <std::size_t Other>
-  constexpr Text(const Text<Other>& text) {  // NOLINT: implicit, cuts like a string assignment
+  constexpr Text(const Text<Other>& text) {
     Assign(text.View());
   }
 

@@ -37,8 +37,8 @@ constexpr uint8_t kMonochromeText = 0x07;
 void GraphicsModeOn() {
   ports::Out(kConfigSwitchPort, kAllowGraphicsAndPage1);
   ports::Out(kModeControlPort, kGraphicsVideoOff);
-  for (uint8_t i = 0; i < sizeof GraphicsCrtcValues; ++i) {
-    ports::Out(kCrtcIndexPort, i);
+  for (std::size_t i = 0; i < sizeof GraphicsCrtcValues; ++i) {
+    ports::Out(kCrtcIndexPort, static_cast<uint8_t>(i));
     ports::Out(kCrtcDataPort, GraphicsCrtcValues[i]);
   }
   std::memset(memory::Far(kVideoSegment, 0), 0, kVideoBytes);

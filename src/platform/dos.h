@@ -62,12 +62,12 @@ uint16_t GetCurrentDirectory(uint8_t drive, char (&directory)[64]);
 // 4Eh, 4Fh: find first and next. The record plays the disk transfer area:
 // FindFirst fills it, FindNext takes the search on from it.
 struct FindData {
-  uint32_t search;     // DOS's own: which search the record belongs to
-  uint8_t attribute;   // the entry's attribute bits
+  uint32_t search;    // DOS's own: which search the record belongs to
+  uint8_t attribute;  // the entry's attribute bits
   uint16_t time;
   uint16_t date;
   uint32_t size;
-  char name[13];       // ASCIIZ, 8.3 with the dot: "PICTURE.GIF", "SCANS"
+  char name[13];  // ASCIIZ, 8.3 with the dot: "PICTURE.GIF", "SCANS"
 };
 uint16_t FindFirst(const char* pattern, uint8_t attributes, FindData& found);
 uint16_t FindNext(FindData& found);

@@ -4,6 +4,7 @@
 // its memory. Frontends turn it into terminal output, pixels or a record.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -22,13 +23,20 @@ struct TextPicture {
   static constexpr int kMaxRows = 25;
   uint8_t columns = 80;
   uint8_t rows = 25;
-  std::array<TextCell, kMaxColumns * kMaxRows> cells{};  // row-major, `columns` cells a row
+  std::array<TextCell, std::size_t{kMaxColumns} * kMaxRows> cells{};  // row-major, `columns` a row
   bool blinkEnabled = true;  // mode control bit 5: attribute bit 7 blinks
   bool cursorVisible = false;
   uint8_t cursorRow = 0;     // 0-based
   uint8_t cursorColumn = 0;  // 0-based
   uint8_t cursorFirstLine = 0;
   uint8_t cursorLastLine = 0;
+  // The cell at a row and column, both 0-based.
+  const TextCell& At(int row, int column) const {
+    return cells[static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column)];
+  }
+  TextCell& At(int row, int column) {
+    return cells[static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column)];
+  }
   friend bool operator==(const TextPicture&, const TextPicture&) = default;
 };
 
@@ -40,7 +48,7 @@ struct GraphicsPicture {
   uint16_t height = kMaxHeight;
   // Row-major, kMaxBytesPerRow bytes a row whatever the width, the most
   // significant bit leftmost, a set bit lit.
-  std::array<uint8_t, kMaxBytesPerRow * kMaxHeight> bits{};
+  std::array<uint8_t, std::size_t{kMaxBytesPerRow} * kMaxHeight> bits{};
   friend bool operator==(const GraphicsPicture&, const GraphicsPicture&) = default;
 };
 

@@ -43,7 +43,8 @@ void HighlightRow(uint16_t current) {
 void StepParam(int16_t step) {
   ImageSettings& settings = Shell().Settings;
   auto stepValue = [step](int16_t& value) {
-    if (kLowest <= value + step && value + step <= kHighest) value += step;
+    if (kLowest <= value + step && value + step <= kHighest)
+      value = static_cast<int16_t>(value + step);
   };
   switch (Shell().ParamRow) {
     case 0:

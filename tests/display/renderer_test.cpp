@@ -141,8 +141,8 @@ TEST_F(RendererTest, RunsSplitAnywhereGiveTheSameBuffer) {
   for (std::size_t i = 1; i < pixels.size(); ++i) everyPixel.push_back(i);
   const std::vector<std::vector<std::size_t>> splits = {
       {3, 4, 37, 74, 75, 100, 500}, {36, 37, 38}, {width * 5 + 1}, everyPixel};
-  for (RenderFlags flags : {RenderFlags{0}, kInterlaced, kNoZoomX,
-                            static_cast<RenderFlags>(kNoZoomY | kInterlaced)}) {
+  for (RenderFlags flags :
+       {RenderFlags{0}, kInterlaced, kNoZoomX, static_cast<RenderFlags>(kNoZoomY | kInterlaced)}) {
     Render(flags, width, height, pixels);
     std::vector<uint8_t> whole = Copy();
     for (const auto& cuts : splits) {

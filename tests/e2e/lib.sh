@@ -2,6 +2,9 @@
 # tmux server of the script's own (a unique socket name, so that ctest -j can
 # run the scripts side by side), its screen captured, everything removed at
 # the end. Sourced with the path of the vedigra binary as $1.
+# shellcheck shell=bash
+# The checks below are called through patiently, which shellcheck cannot follow.
+# shellcheck disable=SC2317
 set -u
 export LC_ALL=C.UTF-8  # capture-pane's text, and bash's patterns, in characters
 
@@ -82,6 +85,7 @@ wait_for() {
 # wait_exit: until the program has ended; its exit code in $RC.
 wait_exit() {
   patiently [ -s "$WORK/stty-after" ] || fail "vedigra did not end"
+  # shellcheck disable=SC2034  # read by the scripts that source this one
   RC=$(cat "$WORK/rc")
 }
 

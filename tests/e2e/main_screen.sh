@@ -47,7 +47,7 @@ done
 T send-keys M-s
 wait_for "Usare i tasti cursore o <ALT-D>."
 T send-keys Escape
-for i in $(seq 50); do
+for _ in $(seq 50); do
   screen | grep -qF "<ALT-D>" || break
   sleep 0.1
 done

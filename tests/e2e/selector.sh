@@ -55,7 +55,7 @@ expect_first_row
 T send-keys M-s
 wait_for "Usare i tasti cursore o <ALT-D>."
 T send-keys Right Right Escape
-for i in $(seq 50); do
+for _ in $(seq 50); do
   screen | grep -qF "<ALT-D>" || break
   sleep 0.1
 done

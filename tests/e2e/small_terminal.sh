@@ -11,7 +11,7 @@ sleep 0.5
 T resize-window -x 70 -y 30
 wait_for "this terminal is 70x30"
 T resize-window -x 80 -y 25
-for i in $(seq 50); do
+for _ in $(seq 50); do
   screen | grep -q "needs at least" || break
   sleep 0.1
 done

@@ -17,6 +17,9 @@
 # and defined compare_box CAPTURE GREYS, which prints the correlation of what
 # the capture's box shows with the greys (and fails on anything in or around
 # the box that is not the page's).
+# shellcheck shell=bash
+# The checks below are called through patiently, which shellcheck cannot follow.
+# shellcheck disable=SC2317
 # The common part (tmux server, work folder, cleanup, fail, wait_for, patiently).
 source "$(dirname "$0")/lib.sh" "${1:?usage: $0 vedigra vedigra-render samples}"
 RENDER=$(realpath "$2")
@@ -51,7 +54,7 @@ check_graphics_page() {
   T send-keys Enter
   wait_for "Premere <INVIO> o <ESC>."
   T send-keys Enter
-  first_frame() { settled top $CAPTURE && grep -qF -- "$LIT" "$WORK/top"; }
+  first_frame() { settled top ${CAPTURE:+"$CAPTURE"} && grep -qF -- "$LIT" "$WORK/top"; }
   patiently first_frame || fail "the first frame never came"
   local result
   result=$(compare_box "$WORK/top" "$WORK/top.grey") || fail "the first frame: $result"
@@ -60,11 +63,11 @@ check_graphics_page() {
 
   # Down scrolls 252 rows, one a frame, and stops at the image's end.
   T send-keys Down
-  moved() { screen $CAPTURE > "$WORK/moving"; ! cmp -s "$WORK/top" "$WORK/moving"; }
+  moved() { screen ${CAPTURE:+"$CAPTURE"} > "$WORK/moving"; ! cmp -s "$WORK/top" "$WORK/moving"; }
   patiently moved || fail "after Down the picture has not moved"
-  at_the_end() { settled bottom $CAPTURE && at_least "$(compare_box "$WORK/bottom" "$WORK/bottom.grey" 2>/dev/null)" 0.85; }
+  at_the_end() { settled bottom ${CAPTURE:+"$CAPTURE"} && at_least "$(compare_box "$WORK/bottom" "$WORK/bottom.grey" 2>/dev/null)" 0.85; }
   patiently at_the_end
-  settled bottom $CAPTURE || fail "the scroll never ended"
+  settled bottom ${CAPTURE:+"$CAPTURE"} || fail "the scroll never ended"
   result=$(compare_box "$WORK/bottom" "$WORK/bottom.grey") || fail "the end of the scroll: $result"
   echo "end of scroll: correlation $result"
   at_least "$result" 0.85 || fail "the scroll did not end at the image's last rows: $result"

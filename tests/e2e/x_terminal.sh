@@ -21,13 +21,17 @@
 #               for: the correlation of coarse greys)
 # and defined launch_terminal COMMAND, which starts the terminal in the
 # background on $DISPLAY running `sh -c COMMAND` and sets TERMINAL_PID.
+# shellcheck shell=bash
+# The checks below are called through wait_until, which shellcheck cannot follow.
+# shellcheck disable=SC2317
 set -u
 VEDIGRA=$(realpath "${1:?usage: $0 vedigra vedigra-render samples}")
 RENDER=$(realpath "$2")
 SAMPLES=$(realpath "$3")
 
+# shellcheck disable=SC2086  # TOOLS is a list of words
 for tool in Xvfb xdotool xdpyinfo import convert compare $TOOLS; do
-  command -v $tool >/dev/null ||
+  command -v "$tool" >/dev/null ||
     { echo "FAIL: $tool is not installed (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 
@@ -55,14 +59,15 @@ mkdir -p "$HOME"
 # Xvfb picks a display number that no one uses, so that tests run side by side.
 Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x800}x24" -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
-for i in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=:$(cat "$WORK/display")
-for i in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=:$(cat "$WORK/display")
+export DISPLAY
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 shot() { import -window root -crop "$WINDOW${ORIGIN:-+0+0}" +repage "$WORK/$1.png"; }
 # grey NAME: the box of a screenshot as 120x90 area-averaged greys.
-grey() { convert "$WORK/$1.png" -crop $BOX +repage -colorspace Gray -filter box -resize '120x90!' "$WORK/$1-grey.png"; }
+grey() { convert "$WORK/$1.png" -crop "$BOX" +repage -colorspace Gray -filter box -resize '120x90!' "$WORK/$1-grey.png"; }
 # distance A B: the root mean square difference of two greys images, 0 to 1.
 distance() { compare -metric RMSE "$WORK/$1" "$WORK/$2" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'; }
 differing() { compare -metric AE "$WORK/$1.png" "$WORK/$2.png" null: 2>&1; }
@@ -80,7 +85,7 @@ wait_until() {
 }
 
 check_graphics_page() {
-  cd "$SAMPLES"
+  cd "$SAMPLES" || fail "no $SAMPLES"
   launch_terminal "'$VEDIGRA'; echo \$? > '$WORK/rc'"
 
   # The main screen: dark text on the white background, the same in two
@@ -114,7 +119,7 @@ check_graphics_page() {
   looks_like() {
     grey "$1"
     if [ "${LIKENESS:-rmse}" = ncc ]; then
-      convert "$WORK/$1.png" -crop $BOX +repage -colorspace Gray -filter box -resize '40x30!' \
+      convert "$WORK/$1.png" -crop "$BOX" +repage -colorspace Gray -filter box -resize '40x30!' \
         "$WORK/$1-coarse-shot.png"
       below 0.9 "$(compare -metric NCC "$WORK/$1-coarse-shot.png" "$WORK/$2-coarse.png" null: 2>&1)"
     else
@@ -173,7 +178,7 @@ check_graphics_page() {
   echo "after Esc: $(differing back list) pixels differ from the list before"
 
   xdotool key Escape
-  for i in $(seq 150); do [ -s "$WORK/rc" ] && break; sleep 0.1; done
+  for _ in $(seq 150); do [ -s "$WORK/rc" ] && break; sleep 0.1; done
   [ "$(cat "$WORK/rc" 2>/dev/null)" = 0 ] || fail "vedigra did not end with 0"
   echo "PASS"
 }

@@ -98,7 +98,8 @@ Bytes Halftone(const ReferenceImage& image, const uint8_t (&levels)[256], bool z
         for (int dx = 0; dx < zx; ++dx) {
           int ox = x * zx + dx, oy = y * zy + dy;
           if (ox < completeColumns && (kHalftoneCell[g][oy % 4] >> (7 - ox % 8) & 1))
-            buffer[static_cast<std::size_t>(oy * 100 + ox / 8)] |= static_cast<uint8_t>(0x80 >> (ox % 8));
+            buffer[static_cast<std::size_t>(oy * 100 + ox / 8)] |=
+                static_cast<uint8_t>(0x80 >> (ox % 8));
         }
     }
   return buffer;

@@ -41,10 +41,11 @@ chmod +x "$work/bin"/*
 case_of() {
   local name=$1 installed=$2 uid=$3 groups=$4 sudo=$5 update=$6 install=$7
   local want_rc=$8 want_calls=$9 want_output=${10}
+  # shellcheck disable=SC2086  # the installed packages, a list of words
   printf '%s\n' $installed > "$work/installed"
   : > "$work/calls"
   [ "$sudo" = absent ] && mv "$work/bin/sudo" "$work/sudo.off"
-  local output rc
+  local output rc line
   output=$(env -i PATH="$work/bin" FAKE_INSTALLED="$work/installed" FAKE_CALLS="$work/calls" \
     FAKE_UID="$uid" FAKE_GROUPS="$groups" FAKE_SUDO="$sudo" FAKE_UPDATE="$update" \
     FAKE_INSTALL="$install" bash "$script" build 2>&1)
@@ -60,7 +61,7 @@ case_of() {
   fi
   if [ -n "$problem" ]; then
     echo "FAIL $name:$problem"
-    echo "$output" | sed 's/^/    /'
+    while IFS= read -r line; do echo "    $line"; done <<< "$output"
     failures=$((failures + 1))
   else
     passed=$((passed + 1))

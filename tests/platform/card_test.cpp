@@ -105,7 +105,8 @@ TEST(HerculesCardTest, GraphicsValuesGiveInterleaved720x348) {
   EXPECT_EQ(picture.graphics.height, 348);
   for (int row = 0; row < 348; ++row)
     for (int byte = 0; byte < 90; ++byte)
-      ASSERT_EQ(picture.graphics.bits[static_cast<std::size_t>(row * 90 + byte)], pattern(row, byte))
+      ASSERT_EQ(picture.graphics.bits[static_cast<std::size_t>(row * 90 + byte)],
+                pattern(row, byte))
           << "row " << row << " byte " << byte;
 }
 

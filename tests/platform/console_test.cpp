@@ -17,7 +17,8 @@ namespace pc {
 namespace {
 
 std::string Cells(frontend::ScriptedPc& pc, int column, int row, int count) {
-  return pc.TextRow(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(count));
+  return pc.TextRow(row).substr(static_cast<std::size_t>(column - 1),
+                                static_cast<std::size_t>(count));
 }
 
 TEST(TextConsoleTest, StartTakesModeWindowAndTheAttributeUnderTheCursor) {

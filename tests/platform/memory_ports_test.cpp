@@ -41,7 +41,8 @@ TEST(MemoryTest, WordsAreLittleEndian) {
 
 TEST(PortBusTest, UnknownPortsReadFFAndIgnoreWrites) {
   frontend::ScriptedPc pc;
-  for (uint16_t port : std::initializer_list<uint16_t>{0x0000, 0x0060, 0x0378, 0x03D4, 0x03D5, 0xFFFF}) {
+  for (uint16_t port :
+       std::initializer_list<uint16_t>{0x0000, 0x0060, 0x0378, 0x03D4, 0x03D5, 0xFFFF}) {
     ports::Out(port, 0x12);
     EXPECT_EQ(ports::In(port), 0xFF) << std::hex << port;
   }

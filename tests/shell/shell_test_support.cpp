@@ -34,7 +34,7 @@ std::string Cells(const pc::TextPicture& picture, int row, int from, int to) {
 }
 
 const pc::TextCell& CellAt(const pc::TextPicture& picture, int column, int row) {
-  return picture.cells.at(static_cast<std::size_t>((row - 1) * picture.columns + column - 1));
+  return picture.At(row - 1, column - 1);
 }
 
 std::string Gif(uint16_t width, uint16_t height, int images, uint8_t aspect) {

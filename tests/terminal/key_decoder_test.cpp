@@ -277,7 +277,7 @@ TEST(KeyDecoder, AnswersAreToldApartByTheirForm) {
       {"\x1b[4;665;900t", Answer::kTextAreaPixels},
       {"\x1b[?2;0;1000;1000S", Answer::kLargestSixel},
       {"\x1b[?1;0;256S", Answer::kNone},  // XTSMGRAPHICS's colour registers: not asked
-      {"\x1b[>0;95;0c", Answer::kNone},  // DA2: not asked
+      {"\x1b[>0;95;0c", Answer::kNone},   // DA2: not asked
       {"\x1b[3;1;1t", Answer::kNone},
       {"\x1b[?62$y", Answer::kNone},
       {"\x1b]11;rgb:0000/0000/0000\x07", Answer::kNone},

@@ -21,7 +21,7 @@ void ExpectShows(const VirtualTerminal& terminal, const pc::TextPicture& picture
                  const ScreenArea& area) {
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < picture.columns; ++column) {
-      const pc::TextCell& cell = picture.cells[static_cast<std::size_t>(row * picture.columns + column)];
+      const pc::TextCell& cell = picture.At(row, column);
       CellLook look = MonochromeLook(cell.attribute, picture.blinkEnabled);
       const test::Cell& shown = terminal.At(area.top + row, area.left + column);
       char32_t glyph = look.invisible ? U' ' : cp437::kGlyphs[cell.character];

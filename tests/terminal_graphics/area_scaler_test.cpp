@@ -107,7 +107,8 @@ TEST(AreaScaler, AScaleThatIsNotWholeGivesGreysNotDroppedRows) {
   EXPECT_GT(greys, 100);
   uint64_t total = 0;
   for (uint8_t level : levels) total += level;
-  EXPECT_NEAR(static_cast<double>(total) / static_cast<double>(levels.size()), 127.5, 1.0);  // half the page is lit
+  EXPECT_NEAR(static_cast<double>(total) / static_cast<double>(levels.size()), 127.5,
+              1.0);  // half the page is lit
 }
 
 TEST(AreaScaler, AThinLineKeepsItsShareWhenShrunk) {

@@ -30,7 +30,8 @@ namespace {
 
 uint32_t ReadNumber(const std::string& s, std::size_t& i) {
   uint32_t value = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + static_cast<uint32_t>(s[i++] - '0');
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    value = value * 10 + static_cast<uint32_t>(s[i++] - '0');
   return value;
 }
 

@@ -58,17 +58,16 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& error) {
-  char letter = value.size() >= 2 ? value[0] : 0;
+  char letter = value.size() >= 2 ? value[0] : '\0';
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z' || value[1] != '=' || value.size() == 2) {
-    error = "--drive wants D=DIRECTORY, a drive letter A to Z and a directory: '" +
-            Escaped(value) + "'";
+    error = "--drive wants D=DIRECTORY, a drive letter A to Z and a directory: '" + Escaped(value) +
+            "'";
     return false;
   }
   std::string directory(value.substr(2));
   if (!IsDirectory(directory)) {
-    error = "--drive " + Escaped(value) + ": '" + Escaped(directory) +
-            "' is not a directory";
+    error = "--drive " + Escaped(value) + ": '" + Escaped(directory) + "' is not a directory";
     return false;
   }
   for (const pc::DriveMount& mount : options.drives) {
@@ -84,8 +83,7 @@ bool TakeDrive(std::string_view value, LauncherOptions& options, std::string& er
 bool TakeGraphics(std::string_view value, LauncherOptions& options, std::string& error) {
   std::optional<frontend::GraphicsChoice> choice = frontend::ParseGraphicsChoice(value);
   if (!choice) {
-    error =
-        "--graphics is auto, kitty, sixel, symbols or blocks, not '" + Escaped(value) + "'";
+    error = "--graphics is auto, kitty, sixel, symbols or blocks, not '" + Escaped(value) + "'";
     return false;
   }
   options.graphics = *choice;

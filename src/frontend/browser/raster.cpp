@@ -45,7 +45,7 @@ void DrawText(const pc::TextPicture& text, Raster& raster) {
   raster.blinks = text.cursorVisible;
   for (int row = 0; row < text.rows; ++row) {
     for (int column = 0; column < text.columns; ++column) {
-      pc::TextCell cell = text.cells[static_cast<std::size_t>(row * text.columns + column)];
+      pc::TextCell cell = text.At(row, column);
       CellInk ink = InkOf(cell.attribute, text.blinkEnabled);
       bool cursorCell = text.cursorVisible && row == text.cursorRow && column == text.cursorColumn;
       raster.blinks |= ink.blink;

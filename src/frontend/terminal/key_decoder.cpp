@@ -64,9 +64,9 @@ uint16_t ControlSequenceKey(const TerminalReply& sequence) {
   switch (sequence.final) {
     case 'u': {
       int codePoint = Parameter(p, 0, -1);
-      return codePoint < 0 ? 0
-                           : CodePointKey(static_cast<uint32_t>(codePoint),
-                                          ModifierBits(Parameter(p, 1, 1)));
+      return codePoint < 0
+                 ? 0
+                 : CodePointKey(static_cast<uint32_t>(codePoint), ModifierBits(Parameter(p, 1, 1)));
     }
     case '~':
       if (Parameter(p, 0, 0) == 27 && p.size() >= 3)  // xterm's modifyOtherKeys

@@ -200,7 +200,7 @@ Answer RecogniseAnswer(const TerminalReply& reply) {
   if (reply.intermediate != 0) return Answer::kNone;
   bool isString =
       reply.kind != TerminalReply::Kind::kCsi && reply.kind != TerminalReply::Kind::kSs3;
-  char final = isString ? (reply.text.empty() ? 0 : reply.text[0]) : reply.final;
+  char final = isString ? (reply.text.empty() ? '\0' : reply.text[0]) : reply.final;
   int first = reply.parameters.empty() ? -1 : reply.parameters[0];
   for (const AnswerForm& form : kAnswerForms) {
     if (form.kind == reply.kind && form.marker == reply.marker && form.final == final &&

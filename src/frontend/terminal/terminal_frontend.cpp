@@ -31,7 +31,8 @@ TerminalFrontend::~TerminalFrontend() { Stop(); }
 // drawn on it: nothing but the size question is ever written to it.
 bool TerminalFrontend::Start(std::string& error) {
   if (started_) return true;
-  std::string_view term = std::getenv("TERM") ? std::getenv("TERM") : "";
+  const char* termVariable = std::getenv("TERM");
+  std::string_view term = termVariable ? termVariable : "";
   if (term == "dumb") {
     error = "TERM=dumb: this terminal cannot place the cursor; run vedigra in a full terminal";
     return false;

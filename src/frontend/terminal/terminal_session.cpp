@@ -133,7 +133,8 @@ void BlockSignals(bool block) {
 
 termios RawModes(const termios& modes) {
   termios raw = modes;
-  raw.c_iflag &= ~tcflag_t{IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF};
+  raw.c_iflag &=
+      ~tcflag_t{IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF};
   raw.c_oflag &= ~tcflag_t{OPOST};
   raw.c_lflag &= ~tcflag_t{ECHO | ECHONL | ICANON | ISIG | IEXTEN};
   raw.c_cflag &= ~tcflag_t{CSIZE | PARENB};

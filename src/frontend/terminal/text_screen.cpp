@@ -38,8 +38,7 @@ void TextScreen::Draw(const pc::TextPicture& picture, const ScreenArea& area, st
   lookKnown_ = false;
   for (int row = 0; row < picture.rows; ++row) {
     for (int column = 0; column < picture.columns; ++column) {
-      auto index = static_cast<std::size_t>(row * picture.columns + column);
-      if (!everything && picture.cells[index] == shown_.cells[index]) continue;
+      if (!everything && picture.At(row, column) == shown_.At(row, column)) continue;
       if (cursorShown_) {  // no cursor running over the cells being drawn
         out += kHideCursor;
         cursorShown_ = false;
@@ -66,7 +65,7 @@ void TextScreen::Draw(const pc::TextPicture& picture, const ScreenArea& area, st
 
 void TextScreen::DrawCell(const pc::TextPicture& picture, int row, int column,
                           const ScreenArea& area, std::string& out) {
-  const pc::TextCell& cell = picture.cells[static_cast<std::size_t>(row * picture.columns + column)];
+  const pc::TextCell& cell = picture.At(row, column);
   if (row != cursorRow_ || column != cursorColumn_)
     AppendCursorMove(area.top + row, area.left + column, out);
   CellLook look = MonochromeLook(cell.attribute, picture.blinkEnabled);

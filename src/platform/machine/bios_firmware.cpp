@@ -99,7 +99,8 @@ void Bios::SetVideoMode(uint8_t requested) {
   // stays as it is.
   ports.Out(HerculesCard::kModeControlPort,
             static_cast<uint8_t>(mode->modeControl & ~HerculesCard::kVideoEnable));
-  for (uint8_t i = 0; i < mode->crtc.size(); ++i) WriteCrtc(i, mode->crtc[i]);
+  for (std::size_t i = 0; i < mode->crtc.size(); ++i)
+    WriteCrtc(static_cast<uint8_t>(i), mode->crtc[i]);
 
   memory.SetByte(bda::kSegment, bda::kVideoMode, mode->mode);
   SetDataWord(bda::kColumns, kTextColumns);

@@ -4,7 +4,6 @@
 // point and the phases remain, for RunProgram.
 
 #include "platform/machine/fault_trap.h"
-
 #include "platform/machine/machine.h"
 
 namespace pc {

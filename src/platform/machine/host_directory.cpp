@@ -72,7 +72,9 @@ const std::string* DirectoryNames::HostNameOf(std::string_view dosName) const {
 
 const std::string* DirectoryNames::DosNameOf(std::string_view hostName) const {
   auto found = std::lower_bound(host.begin(), host.end(), hostName);
-  return found == host.end() || *found != hostName ? nullptr : &dos[static_cast<std::size_t>(found - host.begin())];
+  return found == host.end() || *found != hostName
+             ? nullptr
+             : &dos[static_cast<std::size_t>(found - host.begin())];
 }
 
 HostDirectory::~HostDirectory() {
@@ -96,6 +98,7 @@ uint16_t HostDirectory::Open(const std::string& path) {
 
 uint16_t HostDirectory::ReadNames(DirectoryNames& names, HandedOutNames& handedOut) {
   names.host.clear();
+  if (directory_ == nullptr) return dos::kPathNotFound;  // not opened, or its Open failed
   rewinddir(directory_);
   for (;;) {
     errno = 0;

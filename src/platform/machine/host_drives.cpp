@@ -263,10 +263,10 @@ std::optional<std::string> HostDrives::DosNameIn(const Drive& drive,
 std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) const {
   std::optional<std::string> path = CanonicalEntryPath(AbsoluteHostPath(hostPath));
   if (!path) return std::nullopt;
-  std::optional<uint8_t> best;
+  std::optional<std::size_t> best;
   std::vector<std::string> components;
   std::size_t bestRootLength = 0;
-  for (uint8_t drive = 0; drive < drives_.size(); ++drive) {
+  for (std::size_t drive = 0; drive < drives_.size(); ++drive) {
     if (drives_[drive].root.empty()) continue;
     std::optional<std::string> root = CanonicalPath(drives_[drive].root);
     if (!root || (best && root->size() <= bestRootLength)) continue;

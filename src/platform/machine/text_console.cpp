@@ -131,7 +131,7 @@ void TextConsole::Write(std::string_view text) {
 void TextConsole::ScrollUp() {
   const int left = window_.left - 1, width = window_.right - window_.left + 1;
   for (int row = window_.top - 1; row < window_.bottom - 1; ++row)
-    std::memmove(Cell(left, row), Cell(left, row + 1), static_cast<std::size_t>(width * 2));
+    std::memmove(Cell(left, row), Cell(left, row + 1), 2 * static_cast<std::size_t>(width));
   for (int column = left; column < left + width; ++column) {
     uint8_t* cell = Cell(column, window_.bottom - 1);
     cell[0] = ' ';
