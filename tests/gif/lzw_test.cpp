@@ -150,7 +150,7 @@ TEST_P(LzwDamageTest, EndsWithItsStatusAfterHandingOverWhatCameBefore) {
 }
 
 Bytes Cut(Bytes bytes, std::size_t drop) {
-  bytes.resize(bytes.size() - drop);
+  bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(drop), bytes.end());
   return bytes;
 }
 

@@ -53,7 +53,7 @@ class LongListTest : public SelectorTest {
     Start();
   }
   static std::string Name(int i) {
-    char name[16];
+    char name[24];
     snprintf(name, sizeof name, "F%03d.GIF", i);
     return name;
   }

@@ -86,8 +86,8 @@ void HerculesCard::ScanOutText(TextPicture& text) const {
   bool shown = (crtc_[10] & kCursorModeMask) != kCursorOff &&
                (crtc_[10] & 0x1F) <= (crtc_[9] & 0x1F) && cursor < count;
   text.cursorVisible = shown;
-  text.cursorRow = shown ? static_cast<uint8_t>(cursor / columns) : 0;
-  text.cursorColumn = shown ? static_cast<uint8_t>(cursor % columns) : 0;
+  text.cursorRow = static_cast<uint8_t>(shown ? cursor / columns : 0);
+  text.cursorColumn = static_cast<uint8_t>(shown ? cursor % columns : 0);
   text.cursorFirstLine = crtc_[10] & 0x1F;
   text.cursorLastLine = crtc_[11] & 0x1F;
 }
