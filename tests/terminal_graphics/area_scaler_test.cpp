@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
+#include "reference_area_scaler.h"
 #include "test_pictures.h"
 
 namespace frontend::graphics {
@@ -145,6 +147,102 @@ TEST(AreaScaler, WritesOnlyItsOwnRectangle) {
       else
         EXPECT_EQ(canvas[y * 20 + x], 0xEE);
     }
+}
+
+// Pages the reference is compared on: noise; rows doubled as a zoomed image
+// has them, with blank stretches; runs of equal rows of every length, some
+// one pixel off the run before, their spare bits past the width set at
+// random (they must not count); all lit.
+enum class Kind { kNoise, kDoubled, kRuns, kLit };
+
+uint32_t Below(std::mt19937& random, uint32_t bound) {
+  return static_cast<uint32_t>(random() % bound);
+}
+
+std::unique_ptr<pc::GraphicsPicture> PageOf(Kind kind, uint16_t width, uint16_t height,
+                                            std::mt19937& random) {
+  auto page = DarkPage(width, height);
+  constexpr uint32_t kRowBytes = pc::GraphicsPicture::kMaxBytesPerRow;
+  uint8_t* bits = page->bits.data();
+  for (uint32_t y = 0; y < height;) {
+    uint8_t* row = bits + y * kRowBytes;
+    uint32_t run = kind == Kind::kDoubled ? 2 : kind == Kind::kRuns ? 1 + Below(random, 20) : 1;
+    if (kind == Kind::kRuns && y != 0 && Below(random, 2) == 0) {
+      std::copy_n(row - kRowBytes, kRowBytes, row);
+      uint32_t x = Below(random, width);
+      row[x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8));
+    } else {
+      for (uint32_t i = 0; i < kRowBytes; ++i) row[i] = static_cast<uint8_t>(random());
+    }
+    if (kind == Kind::kDoubled && y % 90 < 30) std::fill_n(row, kRowBytes, 0);
+    if (kind == Kind::kLit) std::fill_n(row, kRowBytes, 0xFF);
+    for (uint32_t i = 1; i < run && y + i < height; ++i) {
+      uint8_t* copy = row + i * kRowBytes;
+      std::copy_n(row, kRowBytes, copy);
+      if (kind == Kind::kRuns && width % 8 != 0)
+        copy[width / 8] ^= static_cast<uint8_t>(0xFF >> (width % 8));
+    }
+    y += run;
+  }
+  return page;
+}
+
+TEST(AreaScaler, EqualsTheReferenceOnManySizes) {
+  std::mt19937 random(18);
+  struct Size {
+    uint16_t sourceWidth, sourceHeight;
+    uint32_t width, height;
+  };
+  // clang-format off
+  std::vector<Size> sizes = {
+      {720, 348, 1144, 858},   // sixel, 240x67 cells of 6x13
+      {720, 348, 762, 546},    // 132x43
+      {720, 348, 409, 306},    // 80x25
+      {720, 348, 861, 645},    // 100x35 cells of 9x19
+      {720, 348, 1429, 1072},  // 240x67 of 8x16
+      {720, 348, 720, 348},    // one to one
+      {720, 348, 1440, 1044},  // whole scales
+      {720, 348, 160, 100},    // symbols, blocks
+      {720, 348, 80, 50},
+      {720, 348, 1, 1},
+      {720, 348, 3000, 2},
+      {720, 348, 2, 1500},
+      {37, 11, 200, 70},
+      {1, 1, 5, 3},
+      {719, 347, 1000, 700},
+      {13, 348, 900, 45},
+  };
+  // clang-format on
+  for (int i = 0; i < 24; ++i)
+    sizes.push_back({static_cast<uint16_t>(1 + Below(random, 720)),
+                     static_cast<uint16_t>(1 + Below(random, 348)), 1 + Below(random, 1600),
+                     1 + Below(random, 1200)});
+  for (const Size& size : sizes) {
+    for (uint8_t maxLevel : std::array<uint8_t, 6>{3, 1, 7, 15, 16, 255}) {
+      // One scaler for every page of a size, as a scroll uses it.
+      AreaScaler scaler;
+      testing::ReferenceAreaScaler reference;
+      scaler.Prepare(size.sourceWidth, size.sourceHeight, size.width, size.height, maxLevel);
+      reference.Prepare(size.sourceWidth, size.sourceHeight, size.width, size.height, maxLevel);
+      for (Kind kind : {Kind::kNoise, Kind::kDoubled, Kind::kRuns, Kind::kLit}) {
+        SCOPED_TRACE(::testing::Message()
+                     << size.sourceWidth << "x" << size.sourceHeight << " to " << size.width << "x"
+                     << size.height << ", levels to " << int{maxLevel} << ", page kind "
+                     << static_cast<int>(kind));
+        auto page = PageOf(kind, size.sourceWidth, size.sourceHeight, random);
+        // In a canvas with a margin, as the sixel page has it.
+        uint32_t left = Below(random, 3), top = Below(random, 3);
+        uint32_t stride = size.width + left + Below(random, 3);
+        std::size_t canvas = std::size_t{stride} * (size.height + top + 1);
+        std::vector<uint8_t> levels(canvas, 0xEE), expected(canvas, 0xEE);
+        scaler.Scale(*page, levels.data(), stride, left, top);
+        reference.Scale(*page, expected.data(), stride, left, top);
+        ASSERT_EQ(levels, expected);
+      }
+      // The biggest sizes once, with the usual levels: the reference is slow.
+      if (uint64_t{size.width} * size.height > 400000) break;
+    }
+  }
 }
 
 }  // namespace

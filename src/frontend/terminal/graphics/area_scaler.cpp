@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace frontend::graphics {
 
@@ -18,6 +19,70 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kPixelsOfByte = [] {
 
 // Four greys, as the sixel page has them: the case compiled for.
 constexpr uint32_t kUsualMaxLevel = 3;
+
+constexpr uint32_t kNoRun = std::numeric_limits<uint32_t>::max();
+
+// One source row across: the lit pixels under each target column's
+// footprint, weighted. The taps are known when compiling for the usual
+// footprints of one to three columns; 0 takes them from the argument.
+template <uint32_t Taps>
+void SumAcross(const uint8_t* pixels, const uint32_t* firsts, const uint32_t* weights,
+               uint32_t taps, uint32_t width, uint16_t* sums) {
+  const uint32_t tapCount = Taps ? Taps : taps;
+  for (uint32_t x = 0; x < width; ++x) {
+    const uint8_t* pixel = pixels + firsts[x];
+    const uint32_t* weight = weights + std::size_t{x} * tapCount;
+    uint32_t sum = 0;
+    for (uint32_t t = 0; t < tapCount; ++t) sum += pixel[t] * weight[t];
+    // The weights of a target pixel add up to the source width: a uint16_t.
+    sums[x] = static_cast<uint16_t>(sum);
+  }
+}
+
+// A sum has level k or more from thresholds[k - 1] on. The levels are known
+// when compiling for the usual case; 0 takes them from the argument.
+template <uint32_t Levels, typename Sum>
+void CountLevels(const Sum* sums, const Sum* thresholds, uint32_t levels, uint32_t width,
+                 uint8_t* out) {
+  const uint32_t levelCount = Levels ? Levels : levels;
+  for (uint32_t x = 0; x < width; ++x) {
+    uint32_t level = 0;
+    for (uint32_t t = 0; t < levelCount; ++t) level += sums[x] >= thresholds[t];
+    out[x] = static_cast<uint8_t>(level);
+  }
+}
+
+template <typename Sum>
+void CountLevelsOf(const Sum* sums, const Sum* thresholds, uint32_t levels, uint32_t width,
+                   uint8_t* out) {
+  if (levels == kUsualMaxLevel)
+    CountLevels<kUsualMaxLevel>(sums, thresholds, levels, width, out);
+  else
+    CountLevels<0>(sums, thresholds, levels, width, out);
+}
+
+// Two runs under a target row, weighed and counted in one pass. A weight is
+// at most the source height, a uint16_t as the sums are: products the
+// compiler widens in vector code.
+template <uint32_t Levels>
+void CountLevelsOfTwo(const uint16_t* first, uint16_t firstWeight, const uint16_t* second,
+                      uint16_t secondWeight, const uint32_t* thresholds, uint32_t levels,
+                      uint32_t width, uint8_t* out) {
+  const uint32_t levelCount = Levels ? Levels : levels;
+  for (uint32_t x = 0; x < width; ++x) {
+    uint32_t sum = uint32_t{first[x]} * firstWeight + uint32_t{second[x]} * secondWeight;
+    uint32_t level = 0;
+    for (uint32_t t = 0; t < levelCount; ++t) level += sum >= thresholds[t];
+    out[x] = static_cast<uint8_t>(level);
+  }
+}
+
+// Many levels are divided out instead: the nearest, halves up.
+void DivideLevels(const uint32_t* sums, uint64_t full, uint32_t levels, uint32_t width,
+                  uint8_t* out) {
+  for (uint32_t x = 0; x < width; ++x)
+    out[x] = static_cast<uint8_t>((uint64_t{sums[x]} * levels * 2 + full) / (full * 2));
+}
 
 }  // namespace
 
@@ -60,100 +125,134 @@ void AreaScaler::Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t w
   Plan(sourceHeight, height, down_);
   // The padding past the last column holds dark pixels for the zero weights
   // that the last target pixels' taps reach.
-  unpackedStride_ = (sourceWidth + 7u) / 8u * 8u + across_.taps;
-  unpacked_.assign(std::size_t{unpackedStride_} * sourceHeight, 0);
-  columns_.assign(unpackedStride_, 0);
+  pixels_.assign((sourceWidth + 7u) / 8u * 8u + across_.taps, 0);
+  runOfRow_.assign(sourceHeight, 0);
+  rowOfRun_.reserve(sourceHeight);
+  slotSums_.assign(std::size_t{down_.taps} * width, 0);
+  slotRun_.assign(down_.taps, kNoRun);
+  weighed_.assign(width, 0);
+  footprintSums_.reserve(down_.taps);
+  footprint_.reserve(down_.taps);
+  above_.reserve(down_.taps);
   // Level k from k - 1/2 of the full sum on: sum x 2 x maxLevel >= (2k - 1) x full.
   uint64_t full = uint64_t{sourceWidth} * sourceHeight;
-  for (uint32_t k = 1; k <= maxLevel_ && k <= kMaxCountedLevel; ++k)
+  for (uint32_t k = 1; k <= maxLevel_ && k <= kMaxCountedLevel; ++k) {
     thresholds_[k - 1] =
         static_cast<uint32_t>(((2 * k - 1) * full + 2 * maxLevel_ - 1) / (2 * maxLevel_));
+    oneRunThresholds_[k - 1] =
+        static_cast<uint16_t>((thresholds_[k - 1] + sourceHeight - 1u) / sourceHeight);
+  }
 }
 
-void AreaScaler::Unpack(const pc::GraphicsPicture& picture) {
+// Numbers the runs of equal rows: two rows are equal when the pixels of the
+// width are (the spare bits of a last byte not whole do not count).
+void AreaScaler::FindRuns(const pc::GraphicsPicture& picture) {
+  constexpr std::size_t kRowBytes = pc::GraphicsPicture::kMaxBytesPerRow;
+  const uint32_t wholeBytes = sourceWidth_ / 8u;
+  const auto lastMask = static_cast<uint8_t>(0xFF00u >> (sourceWidth_ % 8u));
+  rowOfRun_.assign(1, 0);
+  runOfRow_[0] = 0;
+  for (uint32_t y = 1; y < sourceHeight_; ++y) {
+    const uint8_t* row = picture.bits.data() + std::size_t{y} * kRowBytes;
+    const uint8_t* above = row - kRowBytes;
+    bool equal = std::memcmp(row, above, wholeBytes) == 0 &&
+                 (lastMask == 0 || ((row[wholeBytes] ^ above[wholeBytes]) & lastMask) == 0);
+    if (!equal) rowOfRun_.push_back(y);
+    runOfRow_[y] = static_cast<uint32_t>(rowOfRun_.size() - 1);
+  }
+}
+
+void AreaScaler::FootprintOf(uint32_t row, Footprint& footprint) const {
+  footprint.clear();
+  const uint32_t* weight = down_.weights.data() + std::size_t{row} * down_.taps;
+  // The padding's zero weights end the footprint: the rows they would name
+  // may lie past the page.
+  for (uint32_t i = 0; i < down_.taps && weight[i] != 0; ++i) {
+    uint32_t run = runOfRow_[down_.first[row] + i];
+    if (!footprint.empty() && footprint.back().first == run)
+      footprint.back().second += weight[i];
+    else
+      footprint.emplace_back(run, weight[i]);
+  }
+}
+
+const uint16_t* AreaScaler::SumsAcross(const pc::GraphicsPicture& picture, uint32_t run) {
+  uint32_t slot = run % down_.taps;
+  uint16_t* sums = slotSums_.data() + std::size_t{slot} * width_;
+  if (slotRun_[slot] == run) return sums;
+  slotRun_[slot] = run;
+  const uint8_t* bits =
+      picture.bits.data() + std::size_t{rowOfRun_[run]} * pc::GraphicsPicture::kMaxBytesPerRow;
   uint32_t bytesPerRow = (sourceWidth_ + 7u) / 8u;
-  for (uint32_t y = 0; y < sourceHeight_; ++y) {
-    const uint8_t* bits =
-        picture.bits.data() + std::size_t{y} * pc::GraphicsPicture::kMaxBytesPerRow;
-    uint8_t* pixels = unpacked_.data() + std::size_t{y} * unpackedStride_;
-    for (uint32_t i = 0; i < bytesPerRow; ++i)
-      std::memcpy(pixels + 8 * i, kPixelsOfByte[bits[i]].data(), 8);
-    // A width that is not a whole number of bytes leaves its last byte's
-    // spare pixels dark.
-    std::fill(pixels + sourceWidth_, pixels + 8 * bytesPerRow, 0);
-  }
+  uint8_t* pixels = pixels_.data();
+  for (uint32_t i = 0; i < bytesPerRow; ++i)
+    std::memcpy(pixels + 8 * i, kPixelsOfByte[bits[i]].data(), 8);
+  // A width that is not a whole number of bytes leaves its last byte's
+  // spare pixels dark.
+  std::fill(pixels + sourceWidth_, pixels + 8 * bytesPerRow, 0);
+  const uint32_t* firsts = across_.first.data();
+  const uint32_t* weights = across_.weights.data();
+  auto sumAcross = across_.taps == 1   ? SumAcross<1>
+                   : across_.taps == 2 ? SumAcross<2>
+                   : across_.taps == 3 ? SumAcross<3>
+                                       : SumAcross<0>;
+  sumAcross(pixels, firsts, weights, across_.taps, width_, sums);
+  return sums;
 }
 
-namespace {
-
-// Across and into levels, for one target row: the column sums under each
-// target pixel, weighted, then rounded to the nearest level (a sum has level
-// k or more from thresholds[k - 1] on). Taps and levels are known when
-// compiling for the usual case, the sixel page's few levels over footprints
-// of one to three columns; 0 takes them from the arguments.
-template <uint32_t Taps, uint32_t Levels>
-void LevelsAcross(const uint32_t* columns, const uint32_t* firsts, const uint32_t* weights,
-                  uint32_t taps, uint32_t width, const uint32_t* thresholds, uint32_t levels,
-                  uint8_t* out) {
-  const uint32_t tapCount = Taps ? Taps : taps;
-  const uint32_t levelCount = Levels ? Levels : levels;
-  for (uint32_t x = 0; x < width; ++x) {
-    const uint32_t* column = columns + firsts[x];
-    const uint32_t* weight = weights + std::size_t{x} * tapCount;
-    uint32_t sum = 0;
-    for (uint32_t t = 0; t < tapCount; ++t) sum += column[t] * weight[t];
-    uint32_t level = 0;
-    for (uint32_t t = 0; t < levelCount; ++t) level += sum >= thresholds[t];
-    out[x] = static_cast<uint8_t>(level);
+void AreaScaler::LevelsOf(const Footprint& footprint, const uint16_t* const* sums, uint8_t* out) {
+  const uint64_t full = uint64_t{sourceWidth_} * sourceHeight_;
+  const bool counted = maxLevel_ <= kMaxCountedLevel;
+  // One run: its sums weigh the whole source height.
+  if (footprint.size() == 1 && counted) {
+    CountLevelsOf(sums[0], oneRunThresholds_, maxLevel_, width_, out);
+    return;
   }
-}
-
-// Many levels are divided out instead.
-void DividedLevelsAcross(const uint32_t* columns, const uint32_t* firsts, const uint32_t* weights,
-                         uint32_t taps, uint32_t width, uint64_t full, uint32_t levels,
-                         uint8_t* out) {
-  for (uint32_t x = 0; x < width; ++x) {
-    const uint32_t* column = columns + firsts[x];
-    const uint32_t* weight = weights + std::size_t{x} * taps;
-    uint64_t sum = 0;
-    for (uint32_t t = 0; t < taps; ++t) sum += column[t] * weight[t];
-    out[x] = static_cast<uint8_t>((sum * levels * 2 + full) / (full * 2));
+  if (footprint.size() == 2 && counted) {
+    auto countLevels =
+        maxLevel_ == kUsualMaxLevel ? CountLevelsOfTwo<kUsualMaxLevel> : CountLevelsOfTwo<0>;
+    countLevels(sums[0], static_cast<uint16_t>(footprint[0].second), sums[1],
+                static_cast<uint16_t>(footprint[1].second), thresholds_, maxLevel_, width_, out);
+    return;
   }
+  uint32_t* weighed = weighed_.data();
+  const uint16_t* first = sums[0];
+  const uint32_t firstWeight = footprint[0].second;
+  if (footprint.size() >= 2) {
+    const uint16_t* second = sums[1];
+    const uint32_t secondWeight = footprint[1].second;
+    for (uint32_t x = 0; x < width_; ++x)
+      weighed[x] = first[x] * firstWeight + second[x] * secondWeight;
+  } else {
+    for (uint32_t x = 0; x < width_; ++x) weighed[x] = first[x] * firstWeight;
+  }
+  for (std::size_t i = 2; i < footprint.size(); ++i) {
+    const uint16_t* more = sums[i];
+    const uint32_t weight = footprint[i].second;
+    for (uint32_t x = 0; x < width_; ++x) weighed[x] += more[x] * weight;
+  }
+  if (counted)
+    CountLevelsOf<uint32_t>(weighed, thresholds_, maxLevel_, width_, out);
+  else
+    DivideLevels(weighed, full, maxLevel_, width_, out);
 }
-
-}  // namespace
 
 void AreaScaler::Scale(const pc::GraphicsPicture& picture, uint8_t* levels, uint32_t stride,
                        uint32_t left, uint32_t top) {
   if (width_ == 0 || height_ == 0 || sourceWidth_ == 0 || sourceHeight_ == 0) return;
-  Unpack(picture);
-  uint32_t* columns = columns_.data();
+  FindRuns(picture);
+  std::fill(slotRun_.begin(), slotRun_.end(), kNoRun);
   for (uint32_t k = 0; k < height_; ++k) {
-    // Down: the source rows under target row k, weighted, summed per column.
-    std::fill(columns, columns + unpackedStride_, 0);
-    const uint32_t* rowWeight = down_.weights.data() + std::size_t{k} * down_.taps;
-    // The padding's zero weights end the footprint: the rows they would name
-    // may lie past the page.
-    for (uint32_t i = 0; i < down_.taps && rowWeight[i] != 0; ++i) {
-      const uint8_t* pixels = unpacked_.data() + std::size_t{down_.first[k] + i} * unpackedStride_;
-      uint32_t weight = rowWeight[i];
-      for (uint32_t x = 0; x < unpackedStride_; ++x) columns[x] += pixels[x] * weight;
-    }
+    FootprintOf(k, footprint_);
     uint8_t* out = levels + std::size_t{top + k} * stride + left;
-    const uint32_t* firsts = across_.first.data();
-    const uint32_t* weights = across_.weights.data();
-    if (maxLevel_ > kMaxCountedLevel) {
-      DividedLevelsAcross(columns, firsts, weights, across_.taps, width_,
-                          uint64_t{sourceWidth_} * sourceHeight_, maxLevel_, out);
+    if (k != 0 && footprint_ == above_) {
+      std::memcpy(out, out - stride, width_);
       continue;
     }
-    constexpr uint32_t kUsual = kUsualMaxLevel;
-    auto levelsAcross = maxLevel_ != kUsual ? LevelsAcross<0, 0>
-                        : across_.taps == 1 ? LevelsAcross<1, kUsual>
-                        : across_.taps == 2 ? LevelsAcross<2, kUsual>
-                        : across_.taps == 3 ? LevelsAcross<3, kUsual>
-                                            : LevelsAcross<0, kUsual>;
-    levelsAcross(columns, firsts, weights, across_.taps, width_, thresholds_, maxLevel_, out);
+    footprintSums_.clear();
+    for (const auto& [run, weight] : footprint_) footprintSums_.push_back(SumsAcross(picture, run));
+    LevelsOf(footprint_, footprintSums_.data(), out);
+    std::swap(footprint_, above_);
   }
 }
 

@@ -4,8 +4,16 @@
 // target pixel takes the share of lit source pixels under its footprint, so a
 // scale that is not whole gives greys instead of dropped rows or columns, and
 // a line one pixel thin never vanishes when the page is shrunk.
+//
+// Across first, then down: each distinct source row is summed across once,
+// into the target's columns (its weighted lit pixels under each target
+// column's footprint), and each target row weighs the sums of the rows under
+// it. Runs of equal source rows count as one row, so a target row whose
+// footprint covers the same runs with the same weights as the row above is
+// that row again, and is copied.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/monitor.h"
@@ -36,8 +44,15 @@ class AreaScaler {
     std::vector<uint32_t> first;    // a source index for each target pixel
     std::vector<uint32_t> weights;  // taps for each target pixel
   };
+  // A target row's footprint down, in runs of equal source rows: the run
+  // and the weight of its rows under the footprint, top first.
+  using Footprint = std::vector<std::pair<uint32_t, uint32_t>>;
+
   static void Plan(uint32_t source, uint32_t target, Axis& axis);
-  void Unpack(const pc::GraphicsPicture& picture);
+  void FindRuns(const pc::GraphicsPicture& picture);
+  void FootprintOf(uint32_t row, Footprint& footprint) const;
+  const uint16_t* SumsAcross(const pc::GraphicsPicture& picture, uint32_t run);
+  void LevelsOf(const Footprint& footprint, const uint16_t* const* sums, uint8_t* out);
 
   uint16_t sourceWidth_ = 0;
   uint16_t sourceHeight_ = 0;
@@ -45,12 +60,22 @@ class AreaScaler {
   uint32_t height_ = 0;
   uint8_t maxLevel_ = 1;
   Axis across_, down_;
-  uint32_t unpackedStride_ = 0;    // the source width, rounded up, and the taps' reach
-  std::vector<uint8_t> unpacked_;  // the page, a byte 0 or 1 a pixel
-  std::vector<uint32_t> columns_;  // one target row's sums down each source column
-  // Few levels are counted against thresholds, many are divided out.
+  std::vector<uint32_t> runOfRow_;  // for each source row, its run of equal rows
+  std::vector<uint32_t> rowOfRun_;  // for each run, its first row
+  std::vector<uint8_t> pixels_;     // one source row, a byte 0 or 1 a pixel, padded dark
+  // The across sums of the runs that the current footprint covers: run r in
+  // slot r mod the down taps, as a footprint covers that many runs at most.
+  std::vector<uint16_t> slotSums_;
+  std::vector<uint32_t> slotRun_;
+  std::vector<uint32_t> weighed_;  // a target row's weighted sums, before levels
+  std::vector<const uint16_t*> footprintSums_;
+  Footprint footprint_, above_;
+  // Few levels are counted against thresholds, many are divided out. A
+  // footprint of one run weighs its sums by the source height, so its
+  // thresholds are those over the source height, rounded up.
   static constexpr uint8_t kMaxCountedLevel = 15;
   uint32_t thresholds_[kMaxCountedLevel] = {};
+  uint16_t oneRunThresholds_[kMaxCountedLevel] = {};
 };
 
 }  // namespace frontend::graphics

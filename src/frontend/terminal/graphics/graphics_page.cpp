@@ -47,7 +47,13 @@ void GraphicsPage::DrawSixel(const pc::GraphicsPicture& picture, std::string& ou
   uint32_t width = image.ImageWidth();
   uint32_t height = image.ImageHeight();
   scaler_.Prepare(picture.width, picture.height, box.width, box.height, kSixelLevels - 1);
-  canvas_.assign(std::size_t{width} * height, 0);
+  // The scaler writes only the box: the margins stay dark from the first
+  // frame of this size on.
+  if (width != canvasWidth_ || height != canvasHeight_) {
+    canvas_.assign(std::size_t{width} * height, 0);
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+  }
   scaler_.Scale(picture, canvas_.data(), width, image.marginLeft, image.marginTop);
   AppendCursorMove(image.row, image.column, out);
   sixel_.Encode(canvas_.data(), width, height, kSixelLevels, out);

@@ -53,7 +53,8 @@ class GraphicsPage {
   bool stale_ = false;
   AreaScaler scaler_;
   SixelEncoder sixel_;
-  std::vector<uint8_t> canvas_;
+  std::vector<uint8_t> canvas_;  // the sixel image's levels, margins and box
+  uint32_t canvasWidth_ = 0, canvasHeight_ = 0;
   KittyEncoder kitty_;
   SymbolPage symbols_;
   BlockPage blocks_;

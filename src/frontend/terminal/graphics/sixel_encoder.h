@@ -19,9 +19,8 @@ class SixelEncoder {
               std::string& out);
 
  private:
-  void EmitRun(char sixel, uint32_t count, std::string& out);
-
-  std::vector<uint8_t> bandBits_;  // levelCount x width sixel bits of one band
+  std::vector<uint8_t> bandBits_;  // levelCount x (width + 1) sixel bits of one band
+  std::vector<char> band_;         // one band's bytes, appended to the output whole
 };
 
 }  // namespace frontend::graphics
