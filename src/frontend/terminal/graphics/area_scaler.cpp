@@ -22,21 +22,31 @@ constexpr uint32_t kUsualMaxLevel = 3;
 
 constexpr uint32_t kNoRun = std::numeric_limits<uint32_t>::max();
 
-// One source row across: the lit pixels under each target column's
-// footprint, weighted. The taps are known when compiling for the usual
-// footprints of one to three columns; 0 takes them from the argument.
-template <uint32_t Taps>
-void SumAcross(const uint8_t* pixels, const uint32_t* firsts, const uint32_t* weights,
-               uint32_t taps, uint32_t width, uint16_t* sums) {
+// Across: for each target column, the values under its footprint weighted
+// (a source row's pixels, or the columns of a target row summed down). The
+// taps are known when compiling for the usual footprints of one to three
+// columns; 0 takes them from the argument.
+template <uint32_t Taps, typename Value, typename Sum>
+void WeighAcross(const Value* values, const uint32_t* firsts, const uint32_t* weights,
+                 uint32_t taps, uint32_t width, Sum* sums) {
   const uint32_t tapCount = Taps ? Taps : taps;
   for (uint32_t x = 0; x < width; ++x) {
-    const uint8_t* pixel = pixels + firsts[x];
+    const Value* value = values + firsts[x];
     const uint32_t* weight = weights + std::size_t{x} * tapCount;
     uint32_t sum = 0;
-    for (uint32_t t = 0; t < tapCount; ++t) sum += pixel[t] * weight[t];
-    // The weights of a target pixel add up to the source width: a uint16_t.
-    sums[x] = static_cast<uint16_t>(sum);
+    for (uint32_t t = 0; t < tapCount; ++t) sum += value[t] * weight[t];
+    sums[x] = static_cast<Sum>(sum);
   }
+}
+
+template <typename Value, typename Sum>
+void WeighAcrossOf(const Value* values, const uint32_t* firsts, const uint32_t* weights,
+                   uint32_t taps, uint32_t width, Sum* sums) {
+  auto weighAcross = taps == 1   ? WeighAcross<1, Value, Sum>
+                     : taps == 2 ? WeighAcross<2, Value, Sum>
+                     : taps == 3 ? WeighAcross<3, Value, Sum>
+                                 : WeighAcross<0, Value, Sum>;
+  weighAcross(values, firsts, weights, taps, width, sums);
 }
 
 // A sum has level k or more from thresholds[k - 1] on. The levels are known
@@ -126,9 +136,13 @@ void AreaScaler::Prepare(uint16_t sourceWidth, uint16_t sourceHeight, uint32_t w
   // The padding past the last column holds dark pixels for the zero weights
   // that the last target pixels' taps reach.
   pixels_.assign((sourceWidth + 7u) / 8u * 8u + across_.taps, 0);
+  // A target no taller than the source: each target row sums the rows
+  // under it down first, so that it goes across once.
+  acrossFirst_ = height >= sourceHeight;
+  columns_.assign(acrossFirst_ ? 0 : pixels_.size(), 0);
   runOfRow_.assign(sourceHeight, 0);
   rowOfRun_.reserve(sourceHeight);
-  slotSums_.assign(std::size_t{down_.taps} * width, 0);
+  slotSums_.assign(acrossFirst_ ? std::size_t{down_.taps} * width : 0, 0);
   slotRun_.assign(down_.taps, kNoRun);
   weighed_.assign(width, 0);
   footprintSums_.reserve(down_.taps);
@@ -176,11 +190,7 @@ void AreaScaler::FootprintOf(uint32_t row, Footprint& footprint) const {
   }
 }
 
-const uint16_t* AreaScaler::SumsAcross(const pc::GraphicsPicture& picture, uint32_t run) {
-  uint32_t slot = run % down_.taps;
-  uint16_t* sums = slotSums_.data() + std::size_t{slot} * width_;
-  if (slotRun_[slot] == run) return sums;
-  slotRun_[slot] = run;
+const uint8_t* AreaScaler::PixelsOf(const pc::GraphicsPicture& picture, uint32_t run) {
   const uint8_t* bits =
       picture.bits.data() + std::size_t{rowOfRun_[run]} * pc::GraphicsPicture::kMaxBytesPerRow;
   uint32_t bytesPerRow = (sourceWidth_ + 7u) / 8u;
@@ -190,18 +200,25 @@ const uint16_t* AreaScaler::SumsAcross(const pc::GraphicsPicture& picture, uint3
   // A width that is not a whole number of bytes leaves its last byte's
   // spare pixels dark.
   std::fill(pixels + sourceWidth_, pixels + 8 * bytesPerRow, 0);
-  const uint32_t* firsts = across_.first.data();
-  const uint32_t* weights = across_.weights.data();
-  auto sumAcross = across_.taps == 1   ? SumAcross<1>
-                   : across_.taps == 2 ? SumAcross<2>
-                   : across_.taps == 3 ? SumAcross<3>
-                                       : SumAcross<0>;
-  sumAcross(pixels, firsts, weights, across_.taps, width_, sums);
+  return pixels;
+}
+
+const uint16_t* AreaScaler::SumsAcross(const pc::GraphicsPicture& picture, uint32_t run) {
+  uint32_t slot = run % down_.taps;
+  uint16_t* sums = slotSums_.data() + std::size_t{slot} * width_;
+  if (slotRun_[slot] == run) return sums;
+  slotRun_[slot] = run;
+  // The weights of a target pixel add up to the source width: a uint16_t.
+  WeighAcrossOf(PixelsOf(picture, run), across_.first.data(), across_.weights.data(), across_.taps,
+                width_, sums);
   return sums;
 }
 
-void AreaScaler::LevelsOf(const Footprint& footprint, const uint16_t* const* sums, uint8_t* out) {
-  const uint64_t full = uint64_t{sourceWidth_} * sourceHeight_;
+void AreaScaler::AcrossThenDown(const pc::GraphicsPicture& picture, const Footprint& footprint,
+                                uint8_t* out) {
+  footprintSums_.clear();
+  for (const auto& [run, weight] : footprint) footprintSums_.push_back(SumsAcross(picture, run));
+  const uint16_t* const* sums = footprintSums_.data();
   const bool counted = maxLevel_ <= kMaxCountedLevel;
   // One run: its sums weigh the whole source height.
   if (footprint.size() == 1 && counted) {
@@ -216,25 +233,36 @@ void AreaScaler::LevelsOf(const Footprint& footprint, const uint16_t* const* sum
     return;
   }
   uint32_t* weighed = weighed_.data();
-  const uint16_t* first = sums[0];
-  const uint32_t firstWeight = footprint[0].second;
-  if (footprint.size() >= 2) {
-    const uint16_t* second = sums[1];
-    const uint32_t secondWeight = footprint[1].second;
-    for (uint32_t x = 0; x < width_; ++x)
-      weighed[x] = first[x] * firstWeight + second[x] * secondWeight;
-  } else {
-    for (uint32_t x = 0; x < width_; ++x) weighed[x] = first[x] * firstWeight;
-  }
-  for (std::size_t i = 2; i < footprint.size(); ++i) {
-    const uint16_t* more = sums[i];
+  std::fill(weighed, weighed + width_, 0);
+  for (std::size_t i = 0; i < footprint.size(); ++i) {
+    const uint16_t* sum = sums[i];
     const uint32_t weight = footprint[i].second;
-    for (uint32_t x = 0; x < width_; ++x) weighed[x] += more[x] * weight;
+    for (uint32_t x = 0; x < width_; ++x) weighed[x] += sum[x] * weight;
   }
-  if (counted)
-    CountLevelsOf<uint32_t>(weighed, thresholds_, maxLevel_, width_, out);
+  LevelsOfWeighed(out);
+}
+
+void AreaScaler::DownThenAcross(const pc::GraphicsPicture& picture, const Footprint& footprint,
+                                uint8_t* out) {
+  // The weights down add up to the source height: a uint16_t.
+  uint16_t* columns = columns_.data();
+  std::fill(columns_.begin(), columns_.end(), 0);
+  for (const auto& [run, weight] : footprint) {
+    const uint8_t* pixels = PixelsOf(picture, run);
+    const auto rowWeight = static_cast<uint16_t>(weight);
+    for (std::size_t x = 0; x < columns_.size(); ++x)
+      columns[x] = static_cast<uint16_t>(columns[x] + pixels[x] * rowWeight);
+  }
+  WeighAcrossOf(columns, across_.first.data(), across_.weights.data(), across_.taps, width_,
+                weighed_.data());
+  LevelsOfWeighed(out);
+}
+
+void AreaScaler::LevelsOfWeighed(uint8_t* out) const {
+  if (maxLevel_ <= kMaxCountedLevel)
+    CountLevelsOf(weighed_.data(), thresholds_, maxLevel_, width_, out);
   else
-    DivideLevels(weighed, full, maxLevel_, width_, out);
+    DivideLevels(weighed_.data(), uint64_t{sourceWidth_} * sourceHeight_, maxLevel_, width_, out);
 }
 
 void AreaScaler::Scale(const pc::GraphicsPicture& picture, uint8_t* levels, uint32_t stride,
@@ -249,9 +277,10 @@ void AreaScaler::Scale(const pc::GraphicsPicture& picture, uint8_t* levels, uint
       std::memcpy(out, out - stride, width_);
       continue;
     }
-    footprintSums_.clear();
-    for (const auto& [run, weight] : footprint_) footprintSums_.push_back(SumsAcross(picture, run));
-    LevelsOf(footprint_, footprintSums_.data(), out);
+    if (acrossFirst_)
+      AcrossThenDown(picture, footprint_, out);
+    else
+      DownThenAcross(picture, footprint_, out);
     std::swap(footprint_, above_);
   }
 }

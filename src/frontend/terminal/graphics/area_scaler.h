@@ -5,12 +5,12 @@
 // scale that is not whole gives greys instead of dropped rows or columns, and
 // a line one pixel thin never vanishes when the page is shrunk.
 //
-// Across first, then down: each distinct source row is summed across once,
-// into the target's columns (its weighted lit pixels under each target
-// column's footprint), and each target row weighs the sums of the rows under
-// it. Runs of equal source rows count as one row, so a target row whose
+// Runs of equal source rows count as one row, so that a target row whose
 // footprint covers the same runs with the same weights as the row above is
-// that row again, and is copied.
+// that row again, and is copied. Scaled up (the sixel page), a target row
+// weighs the across sums of the runs under it, each run summed across once
+// into the target's columns; scaled down (symbols, blocks), it sums the rows
+// under it down each source column, then across.
 
 #include <cstdint>
 #include <utility>
@@ -51,8 +51,11 @@ class AreaScaler {
   static void Plan(uint32_t source, uint32_t target, Axis& axis);
   void FindRuns(const pc::GraphicsPicture& picture);
   void FootprintOf(uint32_t row, Footprint& footprint) const;
+  const uint8_t* PixelsOf(const pc::GraphicsPicture& picture, uint32_t run);
   const uint16_t* SumsAcross(const pc::GraphicsPicture& picture, uint32_t run);
-  void LevelsOf(const Footprint& footprint, const uint16_t* const* sums, uint8_t* out);
+  void AcrossThenDown(const pc::GraphicsPicture& picture, const Footprint& footprint, uint8_t* out);
+  void DownThenAcross(const pc::GraphicsPicture& picture, const Footprint& footprint, uint8_t* out);
+  void LevelsOfWeighed(uint8_t* out) const;
 
   uint16_t sourceWidth_ = 0;
   uint16_t sourceHeight_ = 0;
@@ -62,12 +65,14 @@ class AreaScaler {
   Axis across_, down_;
   std::vector<uint32_t> runOfRow_;  // for each source row, its run of equal rows
   std::vector<uint32_t> rowOfRun_;  // for each run, its first row
-  std::vector<uint8_t> pixels_;     // one source row, a byte 0 or 1 a pixel, padded dark
+  bool acrossFirst_ = true;
+  std::vector<uint8_t> pixels_;    // one source row, a byte 0 or 1 a pixel, padded dark
+  std::vector<uint16_t> columns_;  // down first: a target row's sums down each column
   // The across sums of the runs that the current footprint covers: run r in
   // slot r mod the down taps, as a footprint covers that many runs at most.
   std::vector<uint16_t> slotSums_;
   std::vector<uint32_t> slotRun_;
-  std::vector<uint32_t> weighed_;  // a target row's weighted sums, before levels
+  std::vector<uint32_t> weighed_;  // a target row's weighted sums, before their levels
   std::vector<const uint16_t*> footprintSums_;
   Footprint footprint_, above_;
   // Few levels are counted against thresholds, many are divided out. A
