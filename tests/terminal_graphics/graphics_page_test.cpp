@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "test_pictures.h"
 
 namespace frontend::graphics {
@@ -52,6 +55,38 @@ TEST(GraphicsPage, LeavingRemovesEveryTrace) {
     EXPECT_FALSE(page.Showing());
     EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(out.find("a=d,d=I") != std::string::npos, protocol == GraphicsProtocol::kKitty);
+  }
+}
+
+// A frame keeps what it can of the frames before (the sixel canvas and its
+// dark margins): whatever came before, it is what a new page draws. The
+// first two terminals give images of one size, the page one pixel apart
+// (after a change of font); the others, images the terminal's limit shrinks.
+TEST(GraphicsPage, ASixelFrameIsTheSameWhateverCameBefore) {
+  std::vector<TerminalGeometry> terminals = {{229, 99, 5, 11}, {191, 67, 6, 13}};
+  SixelPlacement first = PlaceSixelPage(terminals[0]), second = PlaceSixelPage(terminals[1]);
+  ASSERT_EQ(first.ImageWidth(), second.ImageWidth());
+  ASSERT_EQ(first.ImageHeight(), second.ImageHeight());
+  ASSERT_NE(first.marginLeft, second.marginLeft);
+  for (uint16_t limit = 850; limit < 870; limit += 3) {
+    terminals.push_back({100, 35, 9, 19, limit, limit});
+    terminals.push_back({132, 43, 6, 13, 0, limit});
+  }
+  auto picture = DarkPage();
+  testing::FillChecker(*picture);
+  GraphicsPage reused;
+  for (const TerminalGeometry& terminal : terminals) {
+    SCOPED_TRACE(::testing::Message()
+                 << terminal.columns << "x" << terminal.rows << " cells of " << terminal.cellWidth
+                 << "x" << terminal.cellHeight << ", limit " << terminal.largestSixelWidth << "x"
+                 << terminal.largestSixelHeight);
+    reused.Configure(GraphicsProtocol::kSixel, terminal);
+    GraphicsPage fresh;
+    fresh.Configure(GraphicsProtocol::kSixel, terminal);
+    std::string drawn, expected;
+    reused.Draw(*picture, drawn);
+    fresh.Draw(*picture, expected);
+    ASSERT_EQ(drawn, expected);
   }
 }
 

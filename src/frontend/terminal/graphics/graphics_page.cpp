@@ -48,11 +48,11 @@ void GraphicsPage::DrawSixel(const pc::GraphicsPicture& picture, std::string& ou
   uint32_t height = image.ImageHeight();
   scaler_.Prepare(picture.width, picture.height, box.width, box.height, kSixelLevels - 1);
   // The scaler writes only the box: the margins stay dark from the first
-  // frame of this size on.
-  if (width != canvasWidth_ || height != canvasHeight_) {
+  // frame of this size and place on.
+  std::array<uint32_t, 4> canvasShape = {width, height, image.marginLeft, image.marginTop};
+  if (canvasShape != canvasShape_) {
     canvas_.assign(std::size_t{width} * height, 0);
-    canvasWidth_ = width;
-    canvasHeight_ = height;
+    canvasShape_ = canvasShape;
   }
   scaler_.Scale(picture, canvas_.data(), width, image.marginLeft, image.marginTop);
   AppendCursorMove(image.row, image.column, out);

@@ -4,6 +4,7 @@
 // start-up into the 4:3 box of the monitor, and taken away without a trace
 // when the card goes back to text.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,8 +54,8 @@ class GraphicsPage {
   bool stale_ = false;
   AreaScaler scaler_;
   SixelEncoder sixel_;
-  std::vector<uint8_t> canvas_;  // the sixel image's levels, margins and box
-  uint32_t canvasWidth_ = 0, canvasHeight_ = 0;
+  std::vector<uint8_t> canvas_;            // the sixel image's levels, margins and box
+  std::array<uint32_t, 4> canvasShape_{};  // its width, height and the box's margins
   KittyEncoder kitty_;
   SymbolPage symbols_;
   BlockPage blocks_;
