@@ -551,6 +551,26 @@ TEST_F(TerminalFrontendTest, AResizeBeyondAnyScreenKeepsTheSize) {
   EXPECT_EQ(Output().substr(before), drawn);
 }
 
+// qterminal starts the program before it sizes the window (some 50 ms
+// later) and does not answer the size question: by the end of the question's
+// wait the window has its size, and the program starts.
+TEST_F(TerminalFrontendTest, AWindowSizedWhileTheSizeQuestionWaitsIsTaken) {
+  Resize(0, 0);
+  std::thread sizer([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Resize(80, 25);
+  });
+  std::string error;
+  bool started = TryStart({"", std::string(kTmuxAnswers)}, error);
+  sizer.join();
+  ASSERT_TRUE(started) << error;
+  pc::MachineSetup setup;
+  setup.frontend = frontend_.get();
+  machine_ = std::make_unique<pc::Machine>(setup);
+  frontend_->PollKey(*machine_);
+  EXPECT_EQ(Output().find("needs at least"), std::string::npos);
+}
+
 TEST_F(TerminalFrontendTest, ATerminalThatCannotShowTheScreenIsGivenNothingButTheQuestion) {
   Resize(0, 0);
   std::string error;

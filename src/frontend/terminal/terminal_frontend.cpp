@@ -43,7 +43,10 @@ bool TerminalFrontend::Start(std::string& error) {
   TerminalSize size = QueryTerminalSize();
   if (size.columns == 0 || size.rows == 0) {
     answeredSize_ = ReadAnsweredSize(AskTerminal(decoder_, SizeQuestions()), insideTmux);
-    if (answeredSize_.columns == 0) {
+    // A terminal may start the program before it sizes the window
+    // (qterminal does, some milliseconds later): by now it may have.
+    TerminalSize later = QueryTerminalSize();
+    if (answeredSize_.columns == 0 && (later.columns == 0 || later.rows == 0)) {
       Stop();
       error =
           "the terminal tells no size (its window is 0x0 and the size question went "
