@@ -50,9 +50,17 @@ class ViewTest : public ::testing::Test {
     GraphicsModeOn();
   }
 
+  // A hash of the spot that mixes every bit of it, so that no stretch of
+  // the buffer repeats another (a mere multiplication would, at offsets it
+  // makes a multiple of 2^32 plus a little).
   static uint8_t Mark(int row, int byte) {
-    uint32_t spot = static_cast<uint32_t>(row * kBufferRowBytes + byte + 1);
-    return static_cast<uint8_t>((spot * 2654435761u) >> 24 | 1);
+    auto spot = static_cast<uint32_t>(row * kBufferRowBytes + byte + 1);
+    spot ^= spot >> 16;
+    spot *= 0x7FEB352Du;
+    spot ^= spot >> 15;
+    spot *= 0x846CA68Bu;
+    spot ^= spot >> 16;
+    return static_cast<uint8_t>(spot | 1);
   }
   static uint8_t* Buffer() { return memory::Far(ImageBufferSegment(), 0); }
 
@@ -106,7 +114,8 @@ class ViewTest : public ::testing::Test {
   frontend::ScriptedFrontend& keys_ = pc_.frontend();
 };
 
-// End, then a scroll to the right until it stops by itself.
+// A scroll down, then one to the right, each until it stops by itself at the
+// image's edge: never a row or a byte beyond it.
 TEST_F(ViewTest, TheWindowStopsAtTheImageEdges) {
   struct Case {
     uint16_t width, height;
@@ -125,14 +134,13 @@ TEST_F(ViewTest, TheWindowStopsAtTheImageEdges) {
     frontend::ScriptedPc pc;
     frontend::ScriptedFrontend& keys = pc.frontend();
     Render(c.width, c.height, c.flags);
-    keys.Type(keystroke::kEnd);
-    keys.Type(keystroke::kRight);
-    keys.Type(keystroke::kEsc, 40);
+    keys.Type(keystroke::kDown);
+    keys.Type(keystroke::kRight, c.maxTopRow + 10);  // the scroll down has stopped by then
+    keys.Type(keystroke::kEsc, c.maxLeftByte + 10);
     ViewImage();
 
     Window last{c.maxTopRow, c.maxLeftByte};
-    std::vector<Window> expected = {{0, 0}};
-    if (c.maxTopRow != 0) expected.push_back({c.maxTopRow, 0});
+    std::vector<Window> expected = Run(0, c.maxTopRow);
     for (int left = 1; left <= c.maxLeftByte; ++left) expected.push_back({c.maxTopRow, left});
     EXPECT_EQ(ShownWindows(keys), expected);
     ExpectPageShows(last, c.drawnRows);
