@@ -7,6 +7,8 @@
 
 namespace frontend {
 
+FrameOutput::FrameOutput() : write_(WriteTerminalSome) {}
+
 void FrameOutput::Send(std::string_view frame, std::string_view ending) {
   rest_.erase(0, at_);
   at_ = 0;
@@ -25,7 +27,7 @@ void FrameOutput::Append(std::string_view bytes) {
 
 void FrameOutput::Flush() {
   if (!Pending()) return;
-  at_ += WriteTerminalSome(std::string_view(rest_).substr(at_));
+  at_ += write_(std::string_view(rest_).substr(at_));
   if (!Pending()) {
     rest_.clear();
     at_ = 0;

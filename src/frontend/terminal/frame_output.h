@@ -7,13 +7,24 @@
 // pictures): the ones it cannot take are dropped, the next one sent is made
 // from the latest picture, and keys are read all the while.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace frontend {
 
 class FrameOutput {
  public:
+  // Writes what the terminal takes of the bytes now, without waiting, and
+  // says how many it took.
+  using Writer = std::function<std::size_t(std::string_view bytes)>;
+
+  // To the terminal of the session (WriteTerminalSome), or to another writer.
+  FrameOutput();
+  explicit FrameOutput(Writer write) : write_(std::move(write)) {}
+
   // Writes what the terminal takes of `frame` now and keeps the rest, after
   // whatever rest or ending is still pending. `ending` is what closes the
   // frame if its rest is given up (Cut); empty when it cannot be cut short.
@@ -31,6 +42,7 @@ class FrameOutput {
   void Finish(int milliseconds);
 
  private:
+  Writer write_;
   std::string rest_;
   std::size_t at_ = 0;  // rest_ before it has gone
   std::string ending_;
