@@ -295,6 +295,22 @@ TEST(KeyDecoder, AnswersAreToldApartByTheirForm) {
   EXPECT_EQ(Decode("\x1b[1;5R"), std::vector<uint16_t>{Function(3)});
 }
 
+// An answer can follow the Esc key within the lone ESC's wait (the answers
+// to the questions after frames come all the while): the ESC before it is
+// Esc, and the answer still an answer. ESC ESC before a key stays Alt with
+// that key, which gives the key alone.
+TEST(KeyDecoder, AnAnswerRightAfterEscLeavesEscAKey) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b\x1b[?62;c", 0);
+  decoder.Tick(5000);
+  EXPECT_EQ(Keys(decoder), std::vector<uint16_t>{kEsc});
+  TerminalReply reply;
+  ASSERT_TRUE(decoder.TakeReply(reply));
+  EXPECT_EQ(reply.answer, Answer::kDeviceAttributes);
+  EXPECT_EQ(Decode("\x1b\x1b[A"), std::vector<uint16_t>{kUp});
+  EXPECT_EQ(Decode("\x1b\x1b[>0;95;0c"), std::vector<uint16_t>{}) << "not an answer of ours";
+}
+
 TEST(KeyDecoder, EmptyAndSubParametersParse) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[;5:1;7m", 0);

@@ -156,16 +156,20 @@ void KeyDecoder::PushKey(uint16_t keystroke) {
   if (keystroke != 0 && keys_.size() < kMaxKeys) keys_.push_back(keystroke);
 }
 
+// An answer that came right after a lone ESC (ESC ESC [ ...): that ESC
+// was the Esc key, which a terminal never sends as Alt with an answer.
 void KeyDecoder::PushReply() {
   if (overlong_) return;
   if (replies_.size() == kMaxReplies) replies_.pop_front();
   sequence_.answer = RecogniseAnswer(sequence_);
+  if (escBefore_ && sequence_.answer != Answer::kNone) PushKey(keystroke::kEsc);
   replies_.push_back(sequence_);
 }
 
-void KeyDecoder::StartEscape(uint64_t now) {
+void KeyDecoder::StartEscape(uint64_t now, bool afterEsc) {
   state_ = State::kEscape;
   escAt_ = now;
+  escBefore_ = afterEsc;
 }
 
 void KeyDecoder::StartSequence(Introducer introducer) {
@@ -201,7 +205,7 @@ void KeyDecoder::Escape(uint8_t byte, uint64_t now) {
     }
   }
   if (byte == kEscByte) {  // ESC ESC: Alt with a key that begins with ESC
-    StartEscape(now);
+    StartEscape(now, true);
     return;
   }
   state_ = State::kGround;

@@ -96,7 +96,7 @@ class KeyDecoder {
   void Control(uint8_t byte, uint64_t now);
   void String(uint8_t byte, uint64_t now);
   void Utf8(uint8_t byte, uint64_t now);
-  void StartEscape(uint64_t now);
+  void StartEscape(uint64_t now, bool afterEsc = false);
   void StartSequence(Introducer introducer);
   void StartUtf8(uint8_t byte, bool afterEsc);
   void FinishControl(char final);
@@ -109,6 +109,7 @@ class KeyDecoder {
   State state_ = State::kGround;
   int loneEscMilliseconds_ = kLoneEscMilliseconds;
   uint64_t escAt_ = 0;
+  bool escBefore_ = false;  // the sequence began ESC ESC
   uint64_t lastByteAt_ = 0;
   TerminalReply sequence_;
   char introducer_ = 0;
