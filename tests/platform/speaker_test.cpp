@@ -58,6 +58,31 @@ TEST(SpeakerTest, PortsProgrammedByHand) {
   EXPECT_FALSE(pc.machine().speaker().Sounding());
 }
 
+// The frontend hears the timer's rate, 1193182 Hz over the count, to the
+// nearest hertz: a half and more rounds up, less rounds down.
+TEST(SpeakerTest, TheToneIsTheTimersRateToTheNearestHertz) {
+  struct Case {
+    uint16_t count;
+    uint32_t hertz;
+  } cases[] = {
+      {1355, 881},  // 880.58: the count of an 880 Hz tone
+      {1989, 600},  // 599.89
+      {1988, 600},  // 600.19
+      {3, 397727},  // 397727.33
+      {7, 170455},  // 170454.57
+      {0, 18},      // a count of 0 is 65536: 18.21
+      {1, 1193182},
+  };
+  for (const Case& c : cases) {
+    frontend::ScriptedPc pc;
+    ports::Out(0x43, 0xB6);
+    ports::Out(0x42, static_cast<uint8_t>(c.count));
+    ports::Out(0x42, static_cast<uint8_t>(c.count >> 8));
+    ports::Out(0x61, 0x03);
+    EXPECT_EQ(Heard(pc), (std::vector<uint32_t>{c.hertz})) << "count " << c.count;
+  }
+}
+
 TEST(SpeakerTest, OneShotModesAndOtherChannelsMakeNoTone) {
   frontend::ScriptedPc pc;
   ports::Out(0x61, 0x03);

@@ -220,6 +220,8 @@ TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
       "\x1b^private\x1b\\",
       "\x1b[23~",  // F11: no keystroke for the program's BIOS call
       "\x1b[99X",
+      "\x1b[2A",  // a cursor key's final after a first parameter other than 1: no key sends it
+      "\x1b[3;5B",
       "\x1b[1 q",
       "\x1b[200~",
       "\x1b[57399u",    // kitty's keypad 0
