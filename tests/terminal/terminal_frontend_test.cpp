@@ -290,7 +290,7 @@ TEST_F(TerminalFrontendTest, KeysTypedBehindTheSizeNoticeAreDropped) {
 }
 
 // A maximised xterm: 200x60 cells of 9x19 pixels, whose sixel images may be
-// 1000x1000 at most (XTSMGRAPHICS's answer): the image is the largest 4:3
+// 1000x1000 at most (XTSMGRAPHICS's answer): the page is the largest 4:3
 // within it, centred; a terminal that does not answer gets the whole box.
 TEST_F(TerminalFrontendTest, TheSixelImageKeepsWithinTheLargestTheTerminalShows) {
   winsize window = {60, 200, 1800, 1140};
@@ -298,8 +298,8 @@ TEST_F(TerminalFrontendTest, TheSixelImageKeepsWithinTheLargestTheTerminalShows)
   Start("\x1b[?2;0;1000;1000S\x1b[?63;1;2;4;6c");
   EXPECT_NE(Output().find("\x1b[?2;1;0S"), std::string::npos) << "asked";
   ASSERT_EQ(DrawnPage(), Page::kSixel);
-  // 993x744 at (403, 188): from column 44 (a margin of 7) and row 9 (17).
-  EXPECT_NE(Output().find("\x1b[10;45H\x1bP9;0q\"1;1;1000;761"), std::string::npos);
+  // 1000x750, centred to the nearest cell: at (396, 190), column 44, row 10.
+  EXPECT_NE(Output().find("\x1b[11;45H\x1bP9;0q\"1;1;1000;750"), std::string::npos);
   machine_.reset();
   frontend_.reset();
 

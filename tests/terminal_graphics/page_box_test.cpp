@@ -28,56 +28,39 @@ TEST(PageBox, FourByThreeAsLargeAsTheTerminalAllowsCentred) {
   }
 }
 
-// The sixel image keeps off the last row, and within the largest image the
-// terminal shows (xterm's maxGraphicSize, 1000x1000 by default): as large as
-// that allows, margins and all, still 4:3 and centred.
+// The sixel image keeps off the last row. The whole box is centred to the
+// pixel, its place in the first cell a margin of the image; within a smaller
+// largest image (xterm's maxGraphicSize, 1000x1000 by default) the page is
+// as large as that, with no margin, centred to the nearest cell.
 TEST(PageBox, TheSixelImageFitsWithinTheLargestTheTerminalShows) {
   struct Case {
     const char* terminal;
     TerminalGeometry geometry;
-    uint32_t width;  // of the page
+    PixelBox page;
+    uint32_t marginLeft;
   } cases[] = {
-      {"xterm 100x35, no limit known", {100, 35, 9, 19}, 861},
-      {"xterm 100x35, a limit beyond the box", {100, 35, 9, 19, 1000, 1000}, 861},
-      {"a maximised xterm", {200, 60, 9, 19, 1000, 1000}, 993},
-      {"a wide limit: the height limits", {200, 60, 9, 19, 4000, 600}, 0},
-      {"xterm 240x67 of 6x13", {240, 67, 6, 13, 1000, 1000}, 0},
+      {"xterm 100x35, no limit known", {100, 35, 9, 19}, {19, 0, 861, 645}, 1},
+      {"xterm 100x35, a limit beyond the box", {100, 35, 9, 19, 1000, 1000}, {19, 0, 861, 645}, 1},
+      {"a maximised xterm", {200, 60, 9, 19, 1000, 1000}, {396, 190, 1000, 750}, 0},
+      {"a wide limit: the height limits", {200, 60, 9, 19, 4000, 600}, {504, 266, 800, 600}, 0},
+      {"xterm 240x67 of 6x13", {240, 67, 6, 13, 1000, 1000}, {222, 52, 1000, 750}, 0},
+      {"a limit smaller than a cell", {100, 35, 9, 19, 4, 4}, {450, 323, 4, 3}, 0},
   };
   for (const Case& c : cases) {
     SixelPlacement image = PlaceSixelPage(c.geometry);
-    const PixelBox& page = image.page;
-    uint32_t areaWidth = uint32_t{c.geometry.columns} * c.geometry.cellWidth;
-    uint32_t areaHeight = uint32_t{c.geometry.rows - 1u} * c.geometry.cellHeight;
-    if (c.width != 0) {
-      EXPECT_EQ(page.width, c.width) << c.terminal;
+    EXPECT_EQ(image.page.left, c.page.left) << c.terminal;
+    EXPECT_EQ(image.page.top, c.page.top) << c.terminal;
+    EXPECT_EQ(image.page.width, c.page.width) << c.terminal;
+    EXPECT_EQ(image.page.height, c.page.height) << c.terminal;
+    EXPECT_EQ(image.marginLeft, c.marginLeft) << c.terminal;
+    EXPECT_EQ(image.column * c.geometry.cellWidth + image.marginLeft, image.page.left)
+        << c.terminal;
+    EXPECT_EQ(image.row * c.geometry.cellHeight + image.marginTop, image.page.top) << c.terminal;
+    if (c.geometry.largestSixelWidth != 0) {
+      EXPECT_LE(image.ImageWidth(), c.geometry.largestSixelWidth) << c.terminal;
+      EXPECT_LE(image.ImageHeight(), c.geometry.largestSixelHeight) << c.terminal;
     }
-    EXPECT_EQ(page.height, page.width * 3 / 4) << c.terminal;
-    EXPECT_EQ(image.column * c.geometry.cellWidth + image.marginLeft, page.left) << c.terminal;
-    EXPECT_EQ(image.row * c.geometry.cellHeight + image.marginTop, page.top) << c.terminal;
-    EXPECT_LT(image.marginLeft, c.geometry.cellWidth) << c.terminal;
-    EXPECT_LT(image.marginTop, c.geometry.cellHeight) << c.terminal;
-    EXPECT_LE(page.left * 2 + page.width, areaWidth) << c.terminal << ": centred";
-    EXPECT_GE(page.left * 2 + page.width + 1, areaWidth) << c.terminal << ": centred";
-    EXPECT_LE(page.top * 2 + page.height, areaHeight) << c.terminal << ": centred";
-    EXPECT_GE(page.top * 2 + page.height + 1, areaHeight) << c.terminal << ": centred";
-    uint16_t limitWidth = c.geometry.largestSixelWidth, limitHeight = c.geometry.largestSixelHeight;
-    if (limitWidth == 0) continue;
-    EXPECT_LE(image.ImageWidth(), limitWidth) << c.terminal;
-    EXPECT_LE(image.ImageHeight(), limitHeight) << c.terminal;
-    // As large as the limit allows: within a cell of it.
-    bool widthLimits = page.width + c.geometry.cellWidth >= limitWidth;
-    bool heightLimits = page.height + c.geometry.cellHeight >= limitHeight;
-    bool boxLimits =
-        page.width == FitPage({c.geometry.columns, static_cast<uint16_t>(c.geometry.rows - 1),
-                               c.geometry.cellWidth, c.geometry.cellHeight})
-                          .width;
-    EXPECT_TRUE(widthLimits || heightLimits || boxLimits) << c.terminal << ": " << page.width;
   }
-}
-
-TEST(PageBox, ALimitSmallerThanACellLeavesNoPage) {
-  SixelPlacement image = PlaceSixelPage({100, 35, 9, 19, 4, 4});
-  EXPECT_EQ(image.page.width, 0u);
 }
 
 TEST(PageBox, CellsOfAboutThePageCentred) {

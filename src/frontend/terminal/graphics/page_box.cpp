@@ -14,7 +14,12 @@ PixelBox Centred(uint32_t areaWidth, uint32_t areaHeight, uint32_t width) {
   return {(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
-bool Within(uint32_t size, uint16_t limit) { return limit == 0 || size <= limit; }
+// The cell nearest to `position`, not beyond `last`.
+uint16_t NearestCell(uint32_t position, uint32_t cell, uint32_t last) {
+  uint32_t index = (position + cell / 2) / cell;
+  if (index * cell > last) index = last / cell;
+  return static_cast<uint16_t>(index);
+}
 
 }  // namespace
 
@@ -32,24 +37,31 @@ SixelPlacement PlaceSixelPage(const TerminalGeometry& terminal) {
   uint32_t cellHeight = AtLeastOnePixel(terminal.cellHeight);
   uint32_t areaWidth = uint32_t{above.columns} * above.cellWidth;
   uint32_t areaHeight = uint32_t{above.rows} * above.cellHeight;
-  uint32_t width = FitPage(above).width;
+  SixelPlacement image;
+  image.page = FitPage(above);
+  uint32_t width = image.page.width;
   if (terminal.largestSixelWidth != 0 && width > terminal.largestSixelWidth)
     width = terminal.largestSixelWidth;
   if (terminal.largestSixelHeight != 0 && width > uint32_t{terminal.largestSixelHeight} * 4 / 3)
     width = uint32_t{terminal.largestSixelHeight} * 4 / 3;
-  // Each pixel less moves the box by half a pixel, and its margins with it:
-  // within a few cells' widths the image fits.
-  for (;; --width) {
-    SixelPlacement image;
-    image.page = Centred(areaWidth, areaHeight, width);
+  if (width == image.page.width) {
+    // The whole box: centred to the pixel, its place inside the first cell
+    // a dark margin of the image.
     image.column = static_cast<uint16_t>(image.page.left / cellWidth);
     image.row = static_cast<uint16_t>(image.page.top / cellHeight);
     image.marginLeft = image.page.left % cellWidth;
     image.marginTop = image.page.top % cellHeight;
-    if (width == 0 || (Within(image.ImageWidth(), terminal.largestSixelWidth) &&
-                       Within(image.ImageHeight(), terminal.largestSixelHeight)))
-      return image;
+    return image;
   }
+  // Smaller than the box: the image is all page, as large as the limit,
+  // centred to the nearest cell (a margin would take from the page and
+  // show as a dark band around it).
+  image.page = Centred(areaWidth, areaHeight, width);
+  image.column = NearestCell(image.page.left, cellWidth, areaWidth - image.page.width);
+  image.row = NearestCell(image.page.top, cellHeight, areaHeight - image.page.height);
+  image.page.left = image.column * cellWidth;
+  image.page.top = image.row * cellHeight;
+  return image;
 }
 
 CellBox PageCells(const TerminalGeometry& terminal) {

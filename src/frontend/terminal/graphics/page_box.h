@@ -49,9 +49,9 @@ struct SixelPlacement {
 };
 
 // The page as FitPage places it above the terminal's last row (which xterm
-// leaves out of an image that reaches it), shrunk where the terminal's
-// largest sixel image is smaller, so that the whole image, margins and all,
-// is within it; still 4:3 and centred.
+// leaves out of an image that reaches it). Where the terminal's largest
+// sixel image is smaller than that, the page is that large (still 4:3), with
+// no margin, centred to the nearest cell.
 SixelPlacement PlaceSixelPage(const TerminalGeometry& terminal);
 
 // The cells that the page covers best: whole cells, centred, of about the
