@@ -80,12 +80,13 @@ void ReadImage(int16_t brightness, int16_t contrast, bool autoZoomX, bool autoZo
     return;
   }
   // A file cut inside the descriptor or the local table has set LoadStatus,
-  // and the fields after the cut were read from the replayed buffer: the
-  // size test must not blame them, and nothing of the image is decoded. The
-  // view shows an empty image, a dark page, and the earlier status stands.
+  // and the fields after the cut were read from the replayed buffer. Their
+  // size decides as any image's does: over the limit nothing is shown, within
+  // it the view shows an empty image, a dark page, for nothing of the image
+  // is decoded. The earlier status stands either way.
   const bool descriptorRead = GetLoadStatus() == kLoadOk;
-  if (descriptorRead && (decoder.ImageWidth > kMaxWidth || decoder.ImageHeight > kMaxHeight)) {
-    SetLoadStatus(kLoadTooLarge);
+  if (decoder.ImageWidth > kMaxWidth || decoder.ImageHeight > kMaxHeight) {
+    if (descriptorRead) SetLoadStatus(kLoadTooLarge);
     return;
   }
   RenderFlags flags = 0;

@@ -250,10 +250,11 @@ TEST(ParserTest, ADamagedImageShowsWhatWasDecodedBeforeTheDamage) {
 }
 
 // A file cut anywhere in an image descriptor or its local colour table: the
-// fields read after the cut come from the replayed buffer, so neither the
-// size test nor the decoder may act on them. The end of the file is what is
-// reported, and the view shows a dark page.
-TEST(ParserTest, AFileCutInsideADescriptorOrLocalTableReportsTheEndAndShowsADarkPage) {
+// fields read after the cut come from the replayed buffer. The end of the
+// file is what is reported, and nothing is decoded. The size read decides as
+// for any image: over 800x600 there is no view, within it the view shows an
+// empty image, a dark page.
+TEST(ParserTest, AFileCutInsideADescriptorOrLocalTableReportsTheEnd) {
   GifWriter head;
   head.Header().Screen(8, 8, kFourGreys);
   const std::size_t separatorAt = head.bytes().size();
@@ -266,19 +267,23 @@ TEST(ParserTest, AFileCutInsideADescriptorOrLocalTableReportsTheEndAndShowsADark
   // From just after the separator to just before the minimum code size:
   // every byte of left, top, width, height, packed and each entry's red,
   // green and blue.
+  int viewed = 0, tooLarge = 0;
   for (std::size_t length = separatorAt + 1; length <= codeSizeAt; ++length) {
+    SCOPED_TRACE(testing::Message() << "cut at " << length);
     GifPc gif;
     Bytes cut(whole.bytes().begin(), whole.bytes().begin() + static_cast<std::ptrdiff_t>(length));
-    EXPECT_EQ(LoadFlat(gif, gif.Put("CUT.GIF", cut)), kLoadTruncated) << "cut at " << length;
-    EXPECT_EQ(HookCalls().size(), 1u) << "cut at " << length;
-    EXPECT_EQ(gif.ViewsRun(), 1) << "cut at " << length;
-    std::vector<pc::GraphicsPicture> pages = gif.GraphicsPages();
-    ASSERT_EQ(pages.size(), 1u) << "cut at " << length;
-    EXPECT_TRUE(
-        std::all_of(pages[0].bits.begin(), pages[0].bits.end(), [](uint8_t b) { return b == 0; }))
-        << "cut at " << length;
-    EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0) << "cut at " << length;
+    EXPECT_EQ(LoadFlat(gif, gif.Put("CUT.GIF", cut)), kLoadTruncated);
+    ASSERT_EQ(HookCalls().size(), 1u);
+    const bool withinLimit = HookCalls()[0].width <= 800 && HookCalls()[0].height <= 600;
+    (withinLimit ? viewed : tooLarge) += 1;
+    EXPECT_EQ(gif.ViewsRun(), withinLimit ? 1 : 0);
+    for (const pc::GraphicsPicture& page : gif.GraphicsPages())
+      EXPECT_TRUE(
+          std::all_of(page.bits.begin(), page.bits.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(gif.machine().dos().OpenFileCount(), 0);
   }
+  EXPECT_GT(viewed, 0) << "no cut read a size within the limit";
+  EXPECT_GT(tooLarge, 0) << "no cut read a size over the limit";
 }
 
 struct GreyCase {
