@@ -27,16 +27,6 @@ constexpr ResultMessage ResultMessages[] = {
     {kLoadTooLarge, "Immagine troppo grande (max 800x600)."},
 };
 
-// The text shown as it stands: a backslash from the file is no code.
-Text<8> Literally(std::string_view text) {
-  Text<8> shown;
-  for (char c : text) {
-    if (c == '\\') shown += '\\';
-    shown += c;
-  }
-  return shown;
-}
-
 // The name field shows the file's own name. BaseName takes a path of at most
 // 79 characters, and a file in a deep directory lies past that, so it is
 // given the path's last component.
@@ -63,15 +53,16 @@ bool ConfirmImage(const Text<255>& name, const Text<4>& version, uint16_t width,
                   uint16_t colours) {
   ShowName(name);
 
-  Text<255> size = "\\W";
-  size += Literally(version);
-  size += "\\G, \\W";
+  // The version is the file's own bytes: shown as they are, whatever they are.
+  WriteAt(15, 3, "\\W");
+  WriteGlyphs(version);
+  Text<255> size = "\\G, \\W";
   size += NumberText(width);
   size += "\\Gx\\W";
   size += NumberText(height);
   size += "\\Gx\\W";
   size += NumberText(colours);
-  WriteAt(15, 3, size);
+  WriteAt(0, 0, size);
 
   WriteAt(36, 8, "\\WPremere <INVIO> o <ESC>.");
   uint8_t key;

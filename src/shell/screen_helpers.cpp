@@ -43,6 +43,9 @@ void ApplyCode(char code) {
   }
 }
 
+// The bytes the console obeys instead of showing (crt.h).
+constexpr std::string_view kConsoleControls = "\a\b\n\r";
+
 void WriteTimes(char character, int count) {
   for (int i = 0; i < count; ++i) crt::Write(character);
 }
@@ -57,6 +60,23 @@ void WriteAt(uint8_t column, uint8_t row, std::string_view text) {
     } else if (i + 1 < text.size()) {
       ApplyCode(text[++i]);
     }
+  }
+}
+
+void WriteGlyphs(std::string_view text) {
+  for (char c : text) {
+    if (kConsoleControls.find(c) == std::string_view::npos) {
+      crt::Write(c);
+      continue;
+    }
+    // A blank takes the cell, the attribute and the cursor's step; the
+    // control's own glyph then goes into the cell.
+    const crt::WindowRect window = crt::GetWindow();
+    const int column = window.left + crt::CursorColumn() - 1;
+    const int row = window.top + crt::CursorRow() - 1;
+    crt::Write(' ');
+    *memory::Far(ScreenSegment(), static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2)) =
+        static_cast<uint8_t>(c);
   }
 }
 

@@ -21,6 +21,11 @@
 // stays as the text leaves it. At most 254 characters.
 void WriteAt(uint8_t column, uint8_t row, std::string_view text);
 
+// Writes each byte of the text at the cursor as the screen's glyph for it, in
+// the current attribute: no codes, and the console's controls (CR, LF, BS,
+// BEL) are shown, not obeyed. For bytes that come from a file.
+void WriteGlyphs(std::string_view text);
+
 // A line of `length` cells (at least 2) in the current attribute, its ends
 // as T-junctions: ├──┤ rightwards from (column, row), ┬││┴ downwards.
 void DrawHLine(uint8_t column, uint8_t row, uint8_t length);

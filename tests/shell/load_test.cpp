@@ -55,13 +55,21 @@ class LoadTest : protected WithDirectory, public ShellTest {
     return changed;
   }
 
-  // The frame that was shown while a key was awaited, by what it holds.
+  // The first (or last) frame shown while a key was awaited, by what it holds.
   const pc::TextPicture* FrameWith(int row, int column, const std::string& text) {
     for (const pc::MonitorPicture& frame : pc_.frontend().frames())
-      if (frame.kind == pc::PictureKind::kText &&
-          Cells(frame.text, row, column, column + int(text.size()) - 1) == text)
-        return &frame.text;
+      if (Holds(frame, row, column, text)) return &frame.text;
     return nullptr;
+  }
+  const pc::TextPicture* LastFrameWith(int row, int column, const std::string& text) {
+    const auto& frames = pc_.frontend().frames();
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+      if (Holds(*frame, row, column, text)) return &frame->text;
+    return nullptr;
+  }
+  static bool Holds(const pc::MonitorPicture& frame, int row, int column, const std::string& text) {
+    return frame.kind == pc::PictureKind::kText &&
+           Cells(frame.text, row, column, column + int(text.size()) - 1) == text;
   }
 
   ScreenImage before_{};
@@ -83,6 +91,32 @@ TEST_F(LoadTest, TheImagePromptShowsNameVersionAndSize) {
   EXPECT_EQ(attribute(20, 3), 0x0F);  // 1
   EXPECT_EQ(attribute(21, 3), 0x07);  // x
   EXPECT_EQ(attribute(36, 8), 0x0F);
+}
+
+// The version is three bytes of the file: control bytes among them show as
+// their glyphs (BEL a bullet, CR a note, LF and BS inverse circles and
+// squares) and are not obeyed, so nothing sounds and nothing moves; a
+// backslash is no colour code.
+TEST_F(LoadTest, TheVersionsBytesAreShownAsGlyphsNotObeyed) {
+  for (std::string version : {"\a\r\n", "\b\\G"}) {
+    SCOPED_TRACE(testing::PrintToString(version));
+    std::string gif = Gif();
+    gif.replace(3, 3, version);
+    directory_.Write("CONTROLS.GIF", gif);
+    Load("C:\\CONTROLS.GIF", {kEsc});
+    const pc::TextPicture* prompt = LastFrameWith(8, 36, "Premere <INVIO> o <ESC>.");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(Cells(*prompt, 3, 15, 24), version + ", 2x2x2");
+    for (int column = 15; column <= 17; ++column)
+      EXPECT_EQ(CellAt(*prompt, column, 3).attribute, 0x0F) << "column " << column;
+    for (int row : {1, 4, 5, 9}) {
+      std::string before;
+      for (std::size_t i = 0; i < 80; ++i)
+        before += static_cast<char>(before_[static_cast<std::size_t>(row - 1) * 160 + 2 * i]);
+      EXPECT_EQ(Cells(*prompt, row, 1, 80), before) << "row " << row;
+    }
+    EXPECT_TRUE(pc_.frontend().tones().empty()) << "the bell rang";
+  }
 }
 
 TEST_F(LoadTest, EscAtThePromptLeavesTheScreenAsItWas) {
