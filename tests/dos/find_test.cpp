@@ -45,6 +45,7 @@ class FindTest : public testing::Test {
   DosPc pc_{tree_.root()};
 };
 
+// Each search hands out its entries in the order of their DOS names.
 TEST_F(FindTest, PatternsAndAttributesPickTheEntries) {
   struct {
     const char* pattern;
@@ -53,14 +54,14 @@ TEST_F(FindTest, PatternsAndAttributesPickTheEntries) {
   } cases[] = {
       {"C:\\*.GIF", 0, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
       {"C:\\*.GIF", dos::kReadOnly | dos::kArchive, {"A.GIF", "B.GIF", "LOCKED.GIF"}},
-      {"C:\\*.GIF", dos::kHidden, {"HIDDEN~1.GIF", "A.GIF", "B.GIF", "LOCKED.GIF"}},
+      {"C:\\*.GIF", dos::kHidden, {"A.GIF", "B.GIF", "HIDDEN~1.GIF", "LOCKED.GIF"}},
       {"C:\\*.*", 0, {"A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "README"}},
       {"C:\\*", 0, {"README"}},
       {"C:\\?.GIF", 0, {"A.GIF", "B.GIF"}},
-      {"C:\\*.*", kDirectories, {"PICS", "A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "README"}},
+      {"C:\\*.*", kDirectories, {"A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "PICS", "README"}},
       {"C:\\*.*",
        kHiddenDirectories,
-       {"GIT~1", "HIDDEN~1.GIF", "PICS", "A.GIF", "B.GIF", "LOCKED.GIF", "PHOTO.JPG", "README"}},
+       {"A.GIF", "B.GIF", "GIT~1", "HIDDEN~1.GIF", "LOCKED.GIF", "PHOTO.JPG", "PICS", "README"}},
       {"C:\\PICS\\*.*", kDirectories, {".", "..", "INNER", "X.GIF"}},
       {"C:\\PICS\\*.GIF", kDirectories, {"X.GIF"}},
       {"C:\\PICS\\*.*", 0, {"X.GIF"}},

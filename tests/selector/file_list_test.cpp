@@ -87,13 +87,14 @@ TEST_F(FileListTest, HiddenAndReadOnlyFilesAreListedHiddenDirectoriesAndTheLabel
               ElementsAre(DirectoryEntry("SHOWN")));
 }
 
-TEST_F(FileListTest, TheFirst200FilesDosGivesAreListedSortedWithoutDirectories) {
-  // DOS gives the host's order: Z000..Z114, then a000..a114. The first 200
-  // are Z000..Z114 and A000..A084; sorted, the A names come first.
+TEST_F(FileListTest, TheFirst200FilesByDosNameAreListedWithoutDirectories) {
+  // The host's bytes put every B*.GIF before any a*.gif; DOS gives its
+  // entries in the order of their DOS names, so the 200 kept are A000..A124
+  // and B000..B074, whichever the host lists first.
   tree.Directory("many/sub");
-  for (int i = 0; i < 115; ++i) {
+  for (int i = 0; i < 125; ++i) {
     char upper[16], lower[16];
-    snprintf(upper, sizeof upper, "Z%03d.GIF", i);
+    snprintf(upper, sizeof upper, "B%03d.GIF", i);
     snprintf(lower, sizeof lower, "a%03d.gif", i);
     tree.File("many/" + std::string(upper));
     tree.File("many/" + std::string(lower));
@@ -104,9 +105,9 @@ TEST_F(FileListTest, TheFirst200FilesDosGivesAreListedSortedWithoutDirectories) 
   ASSERT_EQ(selector::Selector().EntryCount, 201);
   std::vector<std::string> entries = ListEntries();
   EXPECT_EQ(entries[0], FileEntry("A000.GIF"));
-  EXPECT_EQ(entries[84], FileEntry("A084.GIF"));
-  EXPECT_EQ(entries[85], FileEntry("Z000.GIF"));
-  EXPECT_EQ(entries[199], FileEntry("Z114.GIF"));
+  EXPECT_EQ(entries[124], FileEntry("A124.GIF"));
+  EXPECT_EQ(entries[125], FileEntry("B000.GIF"));
+  EXPECT_EQ(entries[199], FileEntry("B074.GIF"));
   EXPECT_EQ(entries[200], kParent);
 }
 

@@ -160,7 +160,7 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint8_t attributes, dos::Find
     if (matches(".")) add(".", self);
     if (matches("..")) add("..", self);
   }
-  for (std::size_t i = 0; i < names.host.size(); ++i) {
+  for (std::size_t i : names.InDosOrder()) {
     if (!matches(names.dos[i])) continue;  // before the host is asked
     EntryDetails details;
     if (directory.Describe(names.host[i], details)) add(names.dos[i], details);

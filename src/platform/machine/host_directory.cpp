@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <numeric>
 #include <vector>
 
 #include "platform/dos.h"
@@ -75,6 +76,14 @@ const std::string* DirectoryNames::DosNameOf(std::string_view hostName) const {
   return found == host.end() || *found != hostName
              ? nullptr
              : &dos[static_cast<std::size_t>(found - host.begin())];
+}
+
+std::vector<std::size_t> DirectoryNames::InDosOrder() const {
+  std::vector<std::size_t> order(dos.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [this](std::size_t a, std::size_t b) { return dos[a] < dos[b]; });
+  return order;
 }
 
 HostDirectory::~HostDirectory() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A host directory as DOS sees it: its names sorted bytewise with their DOS
-// names, and each entry's attribute, time, date and size.
+// names, handed out in the order of the DOS names, and each entry's
+// attribute, time, date and size.
 //
 // Attributes: a directory is 10h, a regular file 20h (archive) plus 01h when
 // the user may not write it; a name that starts with a dot adds 02h
@@ -12,6 +13,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -44,6 +46,10 @@ struct DirectoryNames {
   const std::string* HostNameOf(std::string_view dosName) const;
   // The DOS name of a host name, or nullptr.
   const std::string* DosNameOf(std::string_view hostName) const;
+  // The entries' indices in the order of their DOS names: the order in which
+  // a search hands them out, so that the first of a large directory that a
+  // program keeps are the first by name, whatever the host's bytes.
+  std::vector<std::size_t> InDosOrder() const;
 };
 
 struct EntryDetails {
