@@ -42,6 +42,10 @@ TEST(BrowserKeys, EventsBecomeThePcKeyboardsKeystrokes) {
       {"v", "KeyV", kAlt, keystroke::kAltV},
       {"a", "KeyA", kCtrl, keystroke::Ctrl('A')},
       {"l", "KeyL", kCtrl | kShift, keystroke::Ctrl('L')},
+      {"c", "KeyC", kCtrl, keystroke::Ctrl('C')},
+      {"e", "KeyE", kCtrl, keystroke::Ctrl('E')},
+      {"Tab", "Tab", 0, keystroke::kTab},
+      {"F4", "F4", 0, keystroke::Function(4)},
       // A character of code page 437 typed on the layout: itself, scan code 0.
       {"à", "Quote", 0, keystroke::Make(0, 0x85)},
       {"è", "BracketLeft", 0, keystroke::Make(0, 0x8A)},
@@ -68,6 +72,19 @@ TEST(BrowserKeys, KeysTheProgramHasNoUseForStayTheBrowsers) {
       {"Dead", "BracketLeft", 0, 0},
       {"1", "Digit1", kCtrl, 0},
       {"Unidentified", "", 0, 0},
+      // Find, print, reload and the developer tools, by letter or by place.
+      {"f", "KeyF", kCtrl, 0},
+      {"p", "KeyP", kCtrl, 0},
+      {"r", "KeyR", kCtrl, 0},
+      {"R", "KeyR", kCtrl | kShift, 0},
+      {"F5", "F5", 0, 0},
+      {"F5", "F5", kCtrl, 0},
+      {"I", "KeyI", kCtrl | kShift, 0},
+      {"J", "KeyJ", kCtrl | kShift, 0},
+      {"C", "KeyC", kCtrl | kShift, 0},
+      {"f", "KeyU", kCtrl, 0},
+      // Shift-Tab leaves the screen for the page's controls.
+      {"Tab", "Tab", kShift, 0},
   };
   for (const KeyCase& c : cases)
     EXPECT_EQ(KeystrokeOf(c.key, c.code, c.modifiers), 0) << c.key << " " << c.code;

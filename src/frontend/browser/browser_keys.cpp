@@ -28,13 +28,33 @@ constexpr NamedKey kNamedKeys[] = {
     {"F9", keystroke::Function(9)},       {"F10", keystroke::Function(10)},
 };
 
-constexpr uint16_t kShiftTab = 0x0F00;
+// Keys the browser keeps although the program would take them: find, print,
+// reload and the developer tools, which a user of the page expects to work as
+// on any other (Ctrl-F would be drive F:, which the page has not). Shift-Tab
+// is the page's: it leaves the screen for the page's controls.
+struct BrowserLetter {
+  char letter;  // by the letter the key types or by where the key is
+  unsigned modifiers;
+};
+constexpr BrowserLetter kBrowserLetters[] = {
+    {'F', kCtrl},          {'P', kCtrl},          {'R', kCtrl},          {'R', kCtrl | kShift},
+    {'I', kCtrl | kShift}, {'J', kCtrl | kShift}, {'C', kCtrl | kShift}, {'K', kCtrl | kShift},
+};
+constexpr std::string_view kBrowserNamedKeys[] = {"F5", "F12"};  // with any modifiers
 
 // The letter of a letter key's code ("KeyS" is 'S'), or 0.
 char LetterOfCode(std::string_view code) {
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z')
     return code[3];
   return 0;
+}
+
+// The letter a key types, in upper case ("f" is 'F'), or 0.
+char LetterOfKey(std::string_view key) {
+  if (key.size() != 1) return 0;
+  char c = key[0];
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return c >= 'A' && c <= 'Z' ? c : '\0';
 }
 
 // The one character a key types, or -1 when `key` is a name or several characters.
@@ -57,16 +77,26 @@ uint16_t TypedCharacter(int32_t point) {
   return byte < 0 ? 0 : keystroke::Make(0, static_cast<uint8_t>(byte));
 }
 
+bool BrowserKeeps(std::string_view key, std::string_view code, unsigned modifiers) {
+  if (key == "Tab" && (modifiers & kShift)) return true;
+  for (std::string_view named : kBrowserNamedKeys)
+    if (key == named) return true;
+  for (const BrowserLetter& browser : kBrowserLetters)
+    if (browser.modifiers == modifiers &&
+        (browser.letter == LetterOfKey(key) || browser.letter == LetterOfCode(code)))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 uint16_t KeystrokeOf(std::string_view key, std::string_view code, unsigned modifiers) {
-  if (modifiers & kMeta) return 0;
+  if ((modifiers & kMeta) || BrowserKeeps(key, code, modifiers)) return 0;
   bool ctrl = (modifiers & kCtrl) != 0;
   bool alt = (modifiers & kAlt) != 0;
   // Ctrl with Alt is AltGr on many layouts: the character it types counts.
   bool ctrlOrAlt = ctrl != alt;
   if (key == "Enter" && ctrl) return keystroke::kCtrlEnter;
-  if (key == "Tab" && (modifiers & kShift)) return kShiftTab;
   if (char letter = LetterOfCode(code); letter && ctrlOrAlt)
     return ctrl ? keystroke::Ctrl(letter) : keystroke::Alt(letter);
   for (const NamedKey& named : kNamedKeys)
