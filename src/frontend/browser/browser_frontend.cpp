@@ -10,13 +10,18 @@ namespace frontend::browser {
 namespace {
 
 // The page's side of each wait point and output (page/vedigra.js).
-EM_JS(void, ShowOnPage, (int kind, const uint8_t* pixels, int width, int height, int blinks), {
-  Module.page.show(kind, HEAPU8.subarray(pixels, pixels + width * height), width, height,
-                   blinks != 0);
-});
+// A text screen comes with its cells (character and attribute, `columns` a
+// row), for the page's text of the screen; any other picture with none.
+EM_JS(void, ShowOnPage,
+      (int kind, const uint8_t* pixels, int width, int height, int blinks, const uint8_t* cells,
+       int columns, int rows),
+      {
+        Module.page.show(kind, HEAPU8.subarray(pixels, pixels + width * height), width, height,
+                         blinks != 0, HEAPU8.subarray(cells, cells + columns * rows * 2), columns);
+      });
 EM_ASYNC_JS(void, WaitForKeyOnPage, (), { await Module.page.nextKey(); });
-EM_ASYNC_JS(void, WaitForRefreshOnPage, (double deadline, int orKey),
-            { await Module.page.refresh(deadline, orKey != 0); });
+EM_ASYNC_JS(void, WaitForRefreshOnPage, (double deadline),
+            { await Module.page.refresh(deadline); });
 EM_JS(void, SoundOnPage, (int hertz), { Module.page.tone(hertz); });
 
 uint64_t NowMilliseconds() { return static_cast<uint64_t>(emscripten_get_now()); }
@@ -52,8 +57,11 @@ bool BrowserFrontend::Present(pc::Machine& machine) {
       DrawDark(raster_);
       break;
   }
+  bool text = picture_.kind == pc::PictureKind::kText;
+  static_assert(sizeof(pc::TextCell) == 2);
   ShowOnPage(static_cast<int>(raster_.kind), raster_.pixels.data(), raster_.width, raster_.height,
-             raster_.blinks);
+             raster_.blinks, reinterpret_cast<const uint8_t*>(picture_.text.cells.data()),
+             text ? picture_.text.columns : 0, text ? picture_.text.rows : 0);
   shown_ = picture_;
   shownKnown_ = true;
   return true;
@@ -93,14 +101,22 @@ void BrowserFrontend::AwaitKey(pc::Machine& machine) {
   }
 }
 
-// A new picture stands for a whole refresh; a poll with nothing new waits for
-// a key or the next refresh, so that a polling loop leaves the page idle.
+// A new picture stands for a whole refresh. A poll that finds the picture as
+// it was has nothing to show until a key comes (the program's polling loop,
+// the view, changes the picture at every step of a scroll and stands still
+// otherwise), so it waits for the key as AwaitKey does: the page asks the
+// browser for no frame while the screen is unchanged.
 void BrowserFrontend::PollKey(pc::Machine& machine) {
   EnterWait();
-  bool changed = Present(machine);
+  if (!Present(machine)) {
+    TypeKeys(machine);
+    if (!machine.KeyWaiting()) WaitForKeyOnPage();
+    TypeKeys(machine);
+    return;
+  }
   uint64_t now = NowMilliseconds();
   uint64_t refresh = now + static_cast<uint64_t>(pacer_.MillisecondsToRefresh(now));
-  WaitForRefreshOnPage(static_cast<double>(refresh), !changed);
+  WaitForRefreshOnPage(static_cast<double>(refresh));
   if (NowMilliseconds() >= refresh) pacer_.Refreshed();
   TypeKeys(machine);
 }

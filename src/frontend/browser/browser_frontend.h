@@ -4,9 +4,10 @@
 // page's keydown events typed into the BIOS buffer, the speaker through
 // WebAudio. Compiled to WebAssembly with ASYNCIFY: at each wait point the
 // program's stack is put aside and the browser has its turn, so a program
-// waiting for a key leaves the page idle, and key polls are paced by
-// requestAnimationFrame to the monitor's 20 ms refresh. The page's side is
-// page/vedigra.js (Module.page).
+// waiting for a key leaves the page idle. A key poll after a new picture waits
+// for the monitor's next 20 ms refresh (requestAnimationFrame); one that finds
+// the picture unchanged waits for a key. The page's side is page/run.js
+// (Module.page).
 
 #include <cstdint>
 #include <deque>
