@@ -4,12 +4,12 @@
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 
-export function LaunchChromium() {
+export function LaunchChromium(moreArguments = []) {
   let executablePath;
   try {
     executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
   } catch {
     throw new Error('chromium is not on PATH (scripts/install-deps.sh test)');
   }
-  return chromium.launch({ executablePath, args: ['--headless=new', '--disable-gpu', '--disable-quic'] });
+  return chromium.launch({ executablePath, args: ['--headless=new', '--disable-gpu', '--disable-quic', ...moreArguments] });
 }

@@ -5,6 +5,7 @@
 //   node first_frame.mjs ADDRESS [RUNS]     (make serve gives the address)
 
 import { LaunchChromium } from './chromium.mjs';
+import { WaitInPage } from './lib.mjs';
 
 const [address, runsArgument = '5'] = process.argv.slice(2);
 const browser = await LaunchChromium();
@@ -12,11 +13,11 @@ const times = [];
 for (let run = 0; run < Number(runsArgument); ++run) {
   const page = await browser.newPage();
   await page.goto(address);
-  await page.waitForFunction(() => window.vedigra && window.vedigra.ready && window.vedigra.shown()?.kind === 'text');
+  await WaitInPage(page, 'the main screen', () => window.vedigra && window.vedigra.ready && window.vedigra.shown()?.kind === 'text', null, 20000);
   await page.keyboard.press('Enter');  // BIG.GIF, the first entry: its prompt
   await page.waitForTimeout(200);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.vedigra.firstFrameMs !== null);
+  await WaitInPage(page, 'the first frame', () => window.vedigra.firstFrameMs !== null);
   times.push(await page.evaluate(() => window.vedigra.firstFrameMs));
   await page.close();
 }

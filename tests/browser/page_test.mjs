@@ -6,16 +6,18 @@
 //   node page_test.mjs SITE NATIVE_BUILD SAMPLES
 
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { LaunchChromium } from './chromium.mjs';
+import {
+  Attribute, GraphicsBits, LiveRows, OpenPage as OpenPageOf, ScreenRows, StartServer, WaitFor, WaitForReady,
+  WaitForKind, WaitForRow,
+} from './lib.mjs';
 
 const [site, nativeBuild, samples] = process.argv.slice(2).map((path) => resolve(path));
-const here = new URL('.', import.meta.url).pathname;
-const serveScript = join(here, '../../scripts/serve-web.mjs');
 const work = mkdtempSync(join(tmpdir(), 'vedigra-browser-'));
 
 let server;
@@ -23,16 +25,7 @@ let address;
 let browser;
 
 before(async () => {
-  server = spawn(process.execPath, [serveScript, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  address = await new Promise((resolveAddress, reject) => {
-    let said = '';
-    server.stdout.on('data', (bytes) => {
-      said += bytes;
-      const found = said.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) resolveAddress(found[0]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
-  });
+  ({ server, address } = await StartServer(site));
   browser = await LaunchChromium();
 });
 
@@ -42,79 +35,7 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-// ---- The page and its screen. ----
-
-async function OpenPage() {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
-  const page = await context.newPage();
-  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-  await page.goto(address);
-  await page.waitForFunction(() => window.vedigra && window.vedigra.ready, null, { timeout: 20000 });
-  await WaitForRow(page, 1, /^┌/);
-  return page;
-}
-
-// The text screen from the card's memory at B000:0000: 25 rows of 80 cells.
-function ScreenCells(page) {
-  return page.evaluate(() => {
-    const module = window.vedigra.module;
-    const at = module._vedigra_video_memory();
-    return Array.from(module.HEAPU8.subarray(at, at + 4000));
-  });
-}
-
-async function ScreenRows(page) {
-  const cells = await ScreenCells(page);
-  const characters = cells.filter((_, i) => i % 2 === 0);
-  return page.evaluate((bytes) => {
-    const rows = [];
-    for (let row = 0; row < 25; ++row) rows.push(window.vedigra.cp437Text(bytes.slice(row * 80, row * 80 + 80)));
-    return rows;
-  }, characters);
-}
-
-async function Attribute(page, column, row) {
-  const cells = await ScreenCells(page);
-  return cells[((row - 1) * 80 + column - 1) * 2 + 1];
-}
-
-async function WaitFor(what, check, milliseconds = 10000) {
-  const end = Date.now() + milliseconds;
-  for (;;) {
-    const result = await check();
-    if (result) return result;
-    if (Date.now() > end) throw new Error(`waited in vain for ${what}`);
-    await new Promise((wake) => setTimeout(wake, 50));
-  }
-}
-
-async function WaitForRow(page, row, pattern) {
-  let rows;
-  try {
-    return await WaitFor(`row ${row} to match ${pattern}`, async () => {
-      rows = await ScreenRows(page);
-      return pattern.test(rows[row - 1]) && rows;
-    });
-  } catch (error) {
-    throw new Error(`${error.message}; the screen:\n${(rows || []).join('\n')}`);
-  }
-}
-
-function WaitForKind(page, kind) {
-  return WaitFor(`a ${kind} picture`, () => page.evaluate((wanted) => window.vedigra.shown()?.kind === wanted, kind));
-}
-
-// The graphics canvas, one value a pixel: 1 lit, 0 dark.
-async function GraphicsBits(page) {
-  const { width, height, lit } = await page.evaluate(() => {
-    const canvas = document.getElementById('graphics');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const lit = [];
-    for (let i = 0; i < data.length; i += 4) lit.push(data[i] | data[i + 1] | data[i + 2] ? 1 : 0);
-    return { width: canvas.width, height: canvas.height, lit };
-  });
-  return { width, height, bits: Uint8Array.from(lit) };
-}
+const OpenPage = () => OpenPageOf(browser, address);
 
 // A binary PBM (P4), one value a pixel: 1 lit. A PBM's set bit is black,
 // so a lit pixel is a clear bit.
@@ -157,7 +78,7 @@ function TerminalRows(directory) {
 
 // ---- The tests. ----
 
-test("the main screen's rows are the terminal's for the same directory", async () => {
+test("the main screen's rows, and the text for a screen reader, are the terminal's for the same directory", async () => {
   const directory = join(work, 'c');
   mkdirSync(join(directory, 'SAMPLES'), { recursive: true });
   for (const name of readdirSync(samples)) copyFileSync(join(samples, name), join(directory, 'SAMPLES', name));
@@ -167,6 +88,21 @@ test("the main screen's rows are the terminal's for the same directory", async (
   const rows = (await WaitForRow(page, 12, /BIG\.GIF/)).map((row) => row.trimEnd());
   assert.deepEqual(rows, expected);
   assert.match(rows[9], /C:\\SAMPLES\\\*\.GIF/);
+  const live = await WaitFor('the live region', async () => {
+    const text = await LiveRows(page);
+    return text.length === 25 && text;
+  });
+  assert.deepEqual(live.map((row) => row.trimEnd()), expected);
+  assert.ok(live.every((row) => row.length === 80), 'each row whole, 80 columns');
+  const region = await page.$eval('#screen-text', (element) => {
+    const box = element.getBoundingClientRect();
+    return { live: element.getAttribute('aria-live'), seen: box.width > 1 || box.height > 1 };
+  });
+  assert.deepEqual(region, { live: 'polite', seen: false });
+
+  // It follows the screen: the parameters panel's row.
+  await page.keyboard.press('Alt+s');
+  await WaitFor('the panel in the live region', async () => (await LiveRows(page)).some((row) => row.includes('<ALT-D>')));
   await page.context().close();
 });
 
@@ -187,16 +123,73 @@ test('Alt-S Right Right Esc moves the brightness marker two steps', async () => 
 
 test('the keys the program takes are kept from the browser, the others are not', async () => {
   const page = await OpenPage();
-  const prevented = await page.evaluate(() =>
-    [
-      ['F12', 'F12', {}], ['r', 'KeyR', { metaKey: true }], ['Shift', 'ShiftLeft', { shiftKey: true }],
-      ['ArrowRight', 'ArrowRight', {}], ['a', 'KeyA', { ctrlKey: true }], ['F1', 'F1', {}],
-    ].map(([key, code, modifiers]) => {
-      const event = new KeyboardEvent('keydown', { key, code, ...modifiers, bubbles: true, cancelable: true });
-      document.getElementById('monitor').dispatchEvent(event);
-      return event.defaultPrevented;
-    }));
-  assert.deepEqual(prevented, [false, false, false, true, true, true]);
+  const keys = [
+    [['ArrowRight', 'ArrowRight', {}], true], [['a', 'KeyA', { ctrlKey: true }], true], [['F1', 'F1', {}], true],
+    [['s', 'KeyS', { altKey: true }], true],
+    [['F12', 'F12', {}], false], [['r', 'KeyR', { metaKey: true }], false], [['Shift', 'ShiftLeft', { shiftKey: true }], false],
+    [['f', 'KeyF', { ctrlKey: true }], false], [['p', 'KeyP', { ctrlKey: true }], false],
+    [['r', 'KeyR', { ctrlKey: true }], false], [['F5', 'F5', {}], false],
+    [['I', 'KeyI', { ctrlKey: true, shiftKey: true }], false], [['J', 'KeyJ', { ctrlKey: true, shiftKey: true }], false],
+  ];
+  // Wherever the focus is but on a control: the screen, or the page's body.
+  for (const where of ['monitor', 'body']) {
+    const prevented = await page.evaluate(([keys, where]) => {
+      const target = where === 'body' ? document.body : document.getElementById(where);
+      return keys.map(([[key, code, modifiers]]) => {
+        const event = new KeyboardEvent('keydown', { key, code, ...modifiers, bubbles: true, cancelable: true });
+        target.dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+    }, [keys, where]);
+    assert.deepEqual(prevented, keys.map(([, taken]) => taken), where);
+  }
+  await page.context().close();
+});
+
+test('keys reach the screen wherever the pointer was; the controls give the focus back', async () => {
+  const page = await OpenPage();
+  const highlighted = async () => page.evaluate(() => {
+    // The list's highlight: the entry in reverse video on row 12.
+    const module = window.vedigra.module;
+    const at = module._vedigra_video_memory() + 11 * 160;
+    const cells = module.HEAPU8.subarray(at, at + 160);
+    let text = '';
+    for (let column = 0; column < 80; ++column) if (cells[column * 2 + 1] === 0x70) text += String.fromCharCode(cells[column * 2]);
+    return text.trim();
+  });
+  assert.equal(await highlighted(), 'BIG.GIF');
+
+  // A click in the margin, then the arrow: the marker moves.
+  await page.mouse.click(3, 400);
+  await page.keyboard.press('ArrowRight');
+  await WaitFor('the marker on DAMAGED.GIF', async () => (await highlighted()) === 'DAMAGED.GIF');
+
+  // The phosphor menu: chosen, then the arrow moves the marker and leaves the phosphor.
+  await page.selectOption('#phosphor', 'amber');
+  await page.keyboard.press('ArrowRight');
+  await WaitFor('the marker on INTERLAC.GIF', async () => (await highlighted()) === 'INTERLAC.GIF');
+  assert.equal(await page.inputValue('#phosphor'), 'amber');
+  // Clicked and left as it was: the same.
+  await page.click('#phosphor');
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('ArrowRight');
+  await WaitFor('the marker on PHOTO.GIF', async () => (await highlighted()) === 'PHOTO.GIF');
+  assert.equal(await page.inputValue('#phosphor'), 'amber');
+
+  // The file and folder buttons are buttons, reached from the screen by Shift-Tab.
+  await page.click('#monitor');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'files-button');
+  for (const name of ['File GIF…', 'Cartella…', 'Tasti']) assert.ok(await page.getByRole('button', { name }).isVisible(), name);
+  // The screen says it cannot take keys, and a click there gives them back.
+  await page.waitForSelector('#notice:not([hidden])');
+  assert.match(await page.textContent('#notice'), /Fare clic qui per usare la tastiera/);
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'folder-button', 'Tab moves among the controls');
+  await page.click('#notice');
+  await page.waitForSelector('#notice', { state: 'hidden' });
+  await page.keyboard.press('ArrowRight');
+  await WaitFor('the marker on RAMP.GIF', async () => (await highlighted()) === 'RAMP.GIF');
   await page.context().close();
 });
 
@@ -216,12 +209,12 @@ test('files chosen, dropped or in a chosen folder are on A:, shown as vedigra-re
     { name: 'troppo larga.gif', mimeType: 'image/gif', buffer: TooWideGif() },
   ]);
   await WaitFor('the files on A:', () => page.evaluate(() => /3 file/.test(document.getElementById('status').textContent)));
-  // And one dropped onto the screen.
+  // And one dropped onto the page (its status line).
   const ramp = [...readFileSync(join(samples, 'RAMP.GIF'))];
   await page.evaluate((bytes) => {
     const dropped = new DataTransfer();
     dropped.items.add(new File([Uint8Array.from(bytes)], 'trascinato.gif', { type: 'image/gif' }));
-    document.getElementById('monitor').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+    document.getElementById('status').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
   }, ramp);
   await WaitFor('the dropped file on A:', () => page.evaluate(() => window.vedigra.module.FS.analyzePath('/a/trascinato.gif').exists));
   // And a folder, through the folder button.
@@ -318,7 +311,7 @@ for (const { fault, what, code } of kTraps) {
 
     // Start again: a fresh run.
     await page.click('#restart');
-    await page.waitForFunction(() => window.vedigra && window.vedigra.ready && window.vedigra.running, null, { timeout: 20000 });
+    await WaitForReady(page);
     await WaitForRow(page, 12, /BIG\.GIF/);
     await page.context().close();
   });
@@ -338,8 +331,7 @@ test('the phosphor chosen stays in local storage', async () => {
   const page = await OpenPage();
   await page.selectOption('#phosphor', 'amber');
   await page.reload();
-  await page.waitForFunction(() => window.vedigra && window.vedigra.ready, null, { timeout: 20000 });
-  await WaitForRow(page, 1, /^┌/);
+  await WaitForReady(page);
   assert.equal(await page.inputValue('#phosphor'), 'amber');
   const [r, g, b] = await page.evaluate(() => {
     // The frame's top left corner: a lit pixel of the text screen.

@@ -1,326 +1,199 @@
-// The page around the viewer: its canvas, its keys, its files, its sound.
-// Everything the PC does is in the WebAssembly module (src/frontend/browser);
-// this is Module.page, the side of the page it calls at its wait points.
-'use strict';
+// The page around the viewer. Everything the PC does is in the WebAssembly
+// module (src/frontend/browser, src/apps/vedigra-web); the page loads it
+// (loader.js), runs it and starts it again (run.js), and gives it a screen
+// (screen.js, layout.js), keys (keyboard.js, key_bar.js, gestures.js), files
+// on A: (drive_a.js) and a speaker (speaker.js).
 
-(() => {
-  const monitor = document.getElementById('monitor');
-  const canvases = { text: document.getElementById('text'), graphics: document.getElementById('graphics') };
-  const endedBox = document.getElementById('ended');
-  const status = document.getElementById('status');
-  const phosphorChoice = document.getElementById('phosphor');
+import { DriveA, DroppedEntries } from './drive_a.js';
+import { KeyBar } from './key_bar.js';
+import { Keyboard } from './keyboard.js';
+import { FollowTouches } from './gestures.js';
+import { KeepMonitorFitted } from './layout.js';
+import { LoadFailure, LoadProgram } from './loader.js';
+import { Run } from './run.js';
+import { Cp437Text, kCp437, kDefaultPhosphor, kGraphics, kPhosphors, Screen } from './screen.js';
+import { Settings } from './settings.js';
+import { Speaker } from './speaker.js';
 
-  // The kinds of picture, as in platform/monitor.h.
-  const kDark = 0, kText = 1, kGraphics = 2;
-  const kDriveA = '/a';
-  // What each byte shows on the screen (code page 437, the control bytes as pictures).
-  const kCp437 =
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂" +
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
-  const Cp437Text = (bytes) => Array.from(bytes, (byte) => kCp437[byte]).join('');
+const $ = (id) => document.getElementById(id);
+const monitor = $('monitor');
+const message = $('message');
+message.classList.remove('waiting');
 
-  // ---- The screen: pixel bytes (raster.h) in the phosphor's colours. ----
+const settings = new Settings();
+const screen = new Screen({ textCanvas: $('text'), graphicsCanvas: $('graphics'), textRegion: $('screen-text') });
+const speaker = new Speaker();
+const driveA = new DriveA($('status'));
+let program = null;  // what the loader fetched, kept for every run
+let run = null;      // the run of the program, the latest
 
-  const kPhosphors = { white: [235, 235, 225], green: [60, 255, 110], amber: [255, 176, 0] };
-  const kLevelShares = [0, 0.4, 0.72, 1];  // black, dim, normal, intense
-  const kCursorBit = 0x10;
-  const kBlinkMilliseconds = 160;  // the cursor turns every 8 frames, characters every 16
+// ---- What tests and tools read. ----
 
-  let phosphor = localStorage.getItem('vedigra.phosphor');
-  if (!(phosphor in kPhosphors)) phosphor = 'green';
-  phosphorChoice.value = phosphor;
+const vedigra = {
+  get ready() { return Boolean(run && run.ready); },
+  get running() { return Boolean(run && run.running); },
+  get module() { return run && run.module; },
+  get exitCode() { return run && run.exitCode; },
+  enterAt: null,
+  firstFrameMs: null,
+  cp437Text: Cp437Text,
+  // The kind and size of the picture shown: 'dark', 'text' or 'graphics'.
+  shown: () => screen.Describe(),
+  speaker: () => speaker.State(),
+};
+window.vedigra = vedigra;
 
-  // For each blink phase, the colour of each pixel byte.
-  let colours = [];
-  function MakeColours() {
-    const rgb = kPhosphors[phosphor];
-    const colourOf = (level) => {
-      const [r, g, b] = rgb.map((c) => Math.round(c * kLevelShares[level]));
-      return (0xff000000 | (b << 16) | (g << 8) | r) >>> 0;
-    };
-    colours = [0, 1, 2, 3].map((phase) => {
-      const charactersOn = (phase & 2) === 0, cursorOn = (phase & 1) === 0;
-      const table = new Uint32Array(32);
-      for (let pixel = 0; pixel < 32; ++pixel) {
-        let level = charactersOn ? pixel & 3 : (pixel >> 2) & 3;
-        if (cursorOn && (pixel & kCursorBit)) level = 2;
-        table[pixel] = colourOf(level);
-      }
-      return table;
-    });
-  }
-  MakeColours();
+// ---- Failures: one line over the screen. ----
 
-  let shown = null;  // { kind, pixels, width, height, blinks }
-  let blinkPhase = 0;
-  let blinkTimer = null;
+function Fail(line) {
+  message.textContent = line;
+  message.classList.add('failed');
+  message.setAttribute('role', 'alert');
+}
 
-  function Paint() {
-    if (!shown) return;
-    const canvas = shown.kind === kGraphics ? canvases.graphics : canvases.text;
-    canvases.graphics.hidden = shown.kind !== kGraphics;
-    canvases.text.hidden = shown.kind === kGraphics;
-    if (canvas.width !== shown.width) canvas.width = shown.width;
-    if (canvas.height !== shown.height) canvas.height = shown.height;
-    const context = canvas.getContext('2d');
-    const image = context.createImageData(shown.width, shown.height);
-    const out = new Uint32Array(image.data.buffer);
-    const table = colours[shown.blinks ? blinkPhase : 0];
-    const pixels = shown.pixels;
-    for (let i = 0; i < pixels.length; ++i) out[i] = table[pixels[i]];
-    context.putImageData(image, 0, 0);
-  }
+// ---- The phosphor, remembered. ----
 
-  function Blink() {
-    blinkPhase = (blinkPhase + 1) & 3;
-    Paint();
-  }
+const phosphorChoice = $('phosphor');
+phosphorChoice.value = settings.Get('phosphor', Object.keys(kPhosphors), kDefaultPhosphor);
+screen.SetPhosphor(phosphorChoice.value);
+phosphorChoice.addEventListener('change', () => {
+  settings.Set('phosphor', phosphorChoice.value);
+  screen.SetPhosphor(phosphorChoice.value);
+  keyboard.GiveFocusBack();
+});
+if (settings.refused) {
+  $('note').textContent = 'Questo browser non lascia ricordare le scelte della pagina: i fosfori partono verdi.';
+  $('note').hidden = false;
+}
 
-  phosphorChoice.addEventListener('change', () => {
-    phosphor = phosphorChoice.value;
-    localStorage.setItem('vedigra.phosphor', phosphor);
-    MakeColours();
-    Paint();
-    monitor.focus();
+// ---- Keys: the keyboard, the key bar, touches in the picture. ----
+
+function Send(key, code, modifiers) {
+  if (!run || !run.taking || !run.Key(key, code, modifiers)) return false;
+  speaker.Allow();
+  if (key === 'Enter') vedigra.enterAt = performance.now();
+  return true;
+}
+
+const keyboard = new Keyboard({
+  monitor, notice: $('notice'), typing: $('typing'), firstControl: () => $('files-button'),
+  send: Send, taking: () => Boolean(run && run.taking),
+});
+const keyBar = new KeyBar({ bar: $('key-bar'), send: Send, keyboard });
+FollowTouches({ monitor, inPicture: () => screen.shown && screen.shown.kind === kGraphics, send: Send });
+
+const keysButton = $('keys-button');
+function ShowKeyBar(on) {
+  $('key-bar').hidden = !on;
+  keysButton.setAttribute('aria-pressed', String(on));
+  if (!on) keyBar.ShowDrives(false);
+}
+const coarse = window.matchMedia('(pointer: coarse)').matches;
+ShowKeyBar(settings.Get('keys', ['on', 'off'], coarse ? 'on' : 'off') === 'on');
+keysButton.addEventListener('click', () => {
+  const on = $('key-bar').hidden;
+  ShowKeyBar(on);
+  settings.Set('keys', on ? 'on' : 'off');
+  keyboard.GiveFocusBack();
+});
+
+KeepMonitorFitted($('page'), monitor);
+
+// ---- Files onto A:: the buttons, and a drop anywhere on the page. ----
+
+for (const [buttonId, inputId] of [['files-button', 'files'], ['folder-button', 'folder']]) {
+  const input = $(inputId);
+  $(buttonId).addEventListener('click', () => input.click());
+  input.addEventListener('change', () => {
+    driveA.Add([...input.files].map((file) => ({ path: file.webkitRelativePath || file.name, file })));
+    input.value = '';
+    keyboard.GiveFocusBack();
   });
+  input.addEventListener('cancel', () => keyboard.GiveFocusBack());
+}
 
-  // ---- Waiting: a key, or the next refresh. ----
+const CarriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes('Files');
+let dragDepth = 0;
+document.addEventListener('dragenter', (event) => {
+  if (!CarriesFiles(event)) return;
+  ++dragDepth;
+  document.body.classList.add('dropping');
+});
+document.addEventListener('dragleave', () => {
+  if (dragDepth > 0 && --dragDepth === 0) document.body.classList.remove('dropping');
+});
+document.addEventListener('dragover', (event) => {
+  if (!CarriesFiles(event)) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = 'copy';
+});
+document.addEventListener('drop', async (event) => {
+  if (!CarriesFiles(event)) return;
+  event.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove('dropping');
+  driveA.Add(await DroppedEntries(event.dataTransfer));
+  keyboard.GiveFocusBack();
+});
 
-  let wake = null;        // resolves the wait in progress
-  let wakeOnKey = false;  // whether a key ends it
-  let keyPending = false;
+window.addEventListener('beforeunload', (event) => {
+  if (!driveA.holdsFiles) return;
+  event.preventDefault();
+  event.returnValue = '';  // the browser asks whether to leave: A:'s files would be lost
+});
 
-  function WakeForKey() {
-    keyPending = true;
-    if (wake && wakeOnKey) {
-      const resolve = wake;
-      wake = null;
-      resolve();
-    }
+// ---- Runs: the start, the end, and Ricomincia. ----
+
+function ShowPicture(kind, ...rest) {
+  const entering = kind === kGraphics && !(screen.shown && screen.shown.kind === kGraphics);
+  screen.Show(kind, ...rest);
+  if (entering && vedigra.enterAt !== null) {
+    vedigra.firstFrameMs = performance.now() - vedigra.enterAt;
+    console.log(`first frame ${vedigra.firstFrameMs.toFixed(1)} ms after Enter`);
   }
+}
 
-  // ---- Sound: the speaker's square wave, once a key has let the page sound. ----
+function ShowEnd(ended) {
+  // Written as a console writes them: CR LF ends a line.
+  const words = Cp437Text(ended.lastWords.filter((byte) => byte !== 0x0d)).split(kCp437[0x0a]).join('\n').trim();
+  $('last-words').textContent = words;
+  $('ended-why').textContent =
+    ended.exitCode === 0 ? 'Vedigra è terminato.' : `Vedigra è terminato con il codice ${ended.exitCode}.`;
+  $('ended').hidden = false;
+  keyboard.UpdateNotice();
+  $('restart').focus();
+}
 
-  let audio = null;
-  let oscillator = null;
-  function Tone(hertz) {
-    if (oscillator) {
-      oscillator.stop();
-      oscillator = null;
-    }
-    if (!audio || hertz <= 0) return;
-    oscillator = audio.createOscillator();
-    oscillator.type = 'square';
-    oscillator.frequency.value = hertz;
-    const gain = audio.createGain();
-    gain.gain.value = 0.08;
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start();
-  }
-
-  // ---- What the page measures and tests read. ----
-
-  const vedigra = {
-    ready: false, running: false, enterAt: null, firstFrameMs: null, exitCode: null,
-    cp437Text: Cp437Text,
-    // The kind and size of the picture shown: 'dark', 'text' or 'graphics'.
-    shown: () => shown && { kind: ['dark', 'text', 'graphics'][shown.kind], width: shown.width, height: shown.height },
-  };
-  window.vedigra = vedigra;
-
-  const page = {
-    show(kind, pixels, width, height, blinks) {
-      const enteringGraphics = kind === kGraphics && (!shown || shown.kind !== kGraphics);
-      shown = { kind, pixels: pixels.slice(), width, height, blinks };
-      Paint();
-      if (blinks && !blinkTimer) blinkTimer = setInterval(Blink, kBlinkMilliseconds);
-      if (!blinks && blinkTimer) {
-        clearInterval(blinkTimer);
-        blinkTimer = null;
-      }
-      if (enteringGraphics && vedigra.enterAt !== null) {
-        vedigra.firstFrameMs = performance.now() - vedigra.enterAt;
-        console.log(`first frame ${vedigra.firstFrameMs.toFixed(1)} ms after Enter`);
-      }
+function StartRun() {
+  $('ended').hidden = true;
+  vedigra.enterAt = null;
+  run = new Run(program, {
+    show: ShowPicture,
+    speaker,
+    beforeStart: (module) => driveA.Attach(module.FS),
+    onReady: () => {
+      message.textContent = '';
+      if (!keyboard.ControlOf(document.activeElement) || document.activeElement === $('restart')) keyboard.GiveFocusBack();
     },
-    nextKey() {
-      return new Promise((resolve) => {
-        keyPending = false;
-        wake = resolve;
-        wakeOnKey = true;
-      });
-    },
-    refresh(deadline, orKey) {
-      return new Promise((resolve) => {
-        if (orKey && keyPending) {
-          keyPending = false;
-          resolve();
-          return;
-        }
-        keyPending = false;
-        wake = resolve;
-        wakeOnKey = orKey;
-        const step = () => {
-          if (wake !== resolve) return;  // a key ended the wait
-          if (performance.now() >= deadline - 1) {
-            wake = null;
-            resolve();
-          } else {
-            requestAnimationFrame(step);
-          }
-        };
-        requestAnimationFrame(step);
-      });
-    },
-    tone: Tone,
-    ended(exitCode, lastWords) {
-      vedigra.running = false;
-      vedigra.exitCode = exitCode;
-      Tone(0);
-      // Written as a console writes them: CR LF ends a line.
-      const words = Cp437Text(lastWords.filter((byte) => byte !== 0x0d))
-        .split(kCp437[0x0a]).join('\n').trim();
-      document.getElementById('last-words').textContent = words;
-      document.getElementById('ended-why').textContent =
-        exitCode === 0 ? 'Vedigra è terminato.' : `Vedigra è terminato con il codice ${exitCode}.`;
-      endedBox.hidden = false;
-      document.getElementById('restart').focus();
-    },
-  };
-
-  // ---- Texts for the module: written into its buffers (vedigra-web's main.cpp). ----
-
-  const kKeyText = 0, kCodeText = 1, kTrapText = 2;
-  function PageText(which, text) {
-    module.stringToUTF8(text, module._vedigra_page_text(which), 128);
-  }
-
-  // ---- Keys: every key the program takes is the program's alone. ----
-
-  const kModifierBits = [['shiftKey', 1], ['ctrlKey', 2], ['altKey', 4], ['metaKey', 8]];
-  monitor.addEventListener('keydown', (event) => {
-    if (!vedigra.ready || !vedigra.running || event.isComposing) return;
-    const modifiers = kModifierBits.reduce((bits, [name, bit]) => (event[name] ? bits | bit : bits), 0);
-    PageText(kKeyText, event.key);
-    PageText(kCodeText, event.code);
-    const taken = module._vedigra_key_down(modifiers);
-    if (!taken) return;
-    event.preventDefault();
-    if (!audio) audio = new AudioContext();
-    if (event.key === 'Enter') vedigra.enterAt = performance.now();
-    WakeForKey();
+    onEnded: ShowEnd,
+    onFailure: Fail,
   });
-  monitor.addEventListener('pointerdown', () => monitor.focus());
+}
 
-  // ---- Files: into drive A:, under their own names; the program lists them. ----
+$('restart').addEventListener('click', StartRun);
 
-  function SafeParts(path) {
-    return path.split('/').filter((part) => part !== '' && part !== '.' && part !== '..');
-  }
+// A trap of the WebAssembly code ends the run as a run-time error.
+window.addEventListener('error', (event) => {
+  if (run && run.OnTrap(event.error)) event.preventDefault();
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (run && run.OnTrap(event.reason)) event.preventDefault();
+});
 
-  function WriteFile(relativePath, bytes) {
-    const parts = SafeParts(relativePath);
-    if (parts.length === 0) return;
-    let folder = kDriveA;
-    for (const part of parts.slice(0, -1)) {
-      folder += '/' + part;
-      if (!module.FS.analyzePath(folder).exists) module.FS.mkdir(folder);
-    }
-    module.FS.writeFile(folder + '/' + parts[parts.length - 1], bytes);
-  }
-
-  async function PutFiles(entries) {
-    let count = 0;
-    for (const { path, file } of entries) {
-      WriteFile(path, new Uint8Array(await file.arrayBuffer()));
-      ++count;
-    }
-    status.textContent = `${count} file su A: (Ctrl-A nell'elenco).`;
-    monitor.focus();
-  }
-
-  for (const input of [document.getElementById('files'), document.getElementById('folder')]) {
-    input.addEventListener('change', () => {
-      const entries = [...input.files].map((file) => ({ path: file.webkitRelativePath || file.name, file }));
-      input.value = '';
-      PutFiles(entries);
-    });
-  }
-
-  // A dropped folder is read whole, its sub-folders too.
-  async function EntriesOf(entry, prefix, out) {
-    if (entry.isFile) {
-      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-      out.push({ path: prefix + entry.name, file });
-    } else if (entry.isDirectory) {
-      const reader = entry.createReader();
-      for (;;) {
-        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-        if (batch.length === 0) break;
-        for (const child of batch) await EntriesOf(child, prefix + entry.name + '/', out);
-      }
-    }
-  }
-
-  monitor.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    monitor.classList.add('dropping');
-  });
-  monitor.addEventListener('dragleave', () => monitor.classList.remove('dropping'));
-  monitor.addEventListener('drop', async (event) => {
-    event.preventDefault();
-    monitor.classList.remove('dropping');
-    const entries = [];
-    const items = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
-    if (items.every((item) => item)) {
-      for (const item of items) await EntriesOf(item, '', entries);
-    } else {
-      for (const file of event.dataTransfer.files) entries.push({ path: file.name, file });
-    }
-    PutFiles(entries);
-  });
-
-  // ---- Faults: a trap of the WebAssembly code ends the run as a run-time error. ----
-
-  // A stack overflow of the module is a RangeError of JavaScript's.
-  const IsTrap = (error) =>
-    error instanceof WebAssembly.RuntimeError || (error instanceof RangeError && /call stack/.test(error.message));
-
-  function OnTrap(error) {
-    if (!IsTrap(error) || !vedigra.running) return false;
-    vedigra.running = false;
-    wake = null;
-    try {
-      PageText(kTrapText, String(error.message));
-      module._vedigra_end_after_trap();
-    } catch (again) {
-      page.ended(1, new TextEncoder().encode(String(again)));
-    }
-    return true;
-  }
-  window.addEventListener('error', (event) => {
-    if (OnTrap(event.error)) event.preventDefault();
-  });
-  window.addEventListener('unhandledrejection', (event) => {
-    if (OnTrap(event.reason)) event.preventDefault();
-  });
-
-  document.getElementById('restart').addEventListener('click', () => location.reload());
-
-  // ---- Start. ----
-
-  // The module object is the one given: its exports are there once the
-  // runtime is up, before the program's first wait.
-  const module = {
-    page,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-    onRuntimeInitialized() {
-      vedigra.ready = true;
-    },
-  };
-  vedigra.module = module;
-  vedigra.running = true;
-  createVedigra(module);
-  monitor.focus();
-})();
+try {
+  program = await LoadProgram((line) => (message.textContent = line));
+  StartRun();
+} catch (error) {
+  Fail(error instanceof LoadFailure ? error.message : `Vedigra non è partito: ${error.message}`);
+}
+monitor.focus({ preventScroll: true });
