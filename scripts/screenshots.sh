@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The README's pictures, into docs/: the page's main screen and BIG.GIF's
-# first frame in chromium, and BIG.GIF in xterm's sixel on a virtual X display.
+# first frame in chromium, the page on a phone upright and sideways, and
+# BIG.GIF in xterm's sixel on a virtual X display.
 #
 #   scripts/screenshots.sh [NATIVE_BUILD [WEB_BUILD]]    (after make build web)
 set -euo pipefail
@@ -40,4 +41,4 @@ sleep 0.5
 xdotool key Return
 sleep 2
 import -window root -crop 900x665+0+0 +repage "$docs/xterm-big-gif.png"
-echo "written: docs/web-main-screen.png docs/web-big-gif.png docs/xterm-big-gif.png"
+echo "written: docs/web-main-screen.png docs/web-big-gif.png docs/web-phone-portrait.png docs/web-phone-landscape.png docs/xterm-big-gif.png"

@@ -27,10 +27,16 @@ export const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, i
 export const kPhoneLandscape = { ...kPhone, viewport: { width: 844, height: 390 } };
 
 // A new context and page at ADDRESS, once the program shows its main screen.
+// What the page's policy refused is kept for PolicyViolations.
 export async function OpenPage(browser, address, contextOptions = kDesktop, prepare = null) {
   const context = await browser.newContext(contextOptions);
   const page = await context.newPage();
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.addInitScript(() => {
+    window.policyViolations = [];
+    document.addEventListener('securitypolicyviolation', (event) =>
+      window.policyViolations.push(`${event.effectiveDirective} ${event.blockedURI}`));
+  });
   if (prepare) await prepare(page);
   await page.goto(address);
   await WaitForReady(page);
@@ -42,6 +48,8 @@ export async function OpenPage(browser, address, contextOptions = kDesktop, prep
 export function WaitInPage(page, what, fn, argument, milliseconds = 10000) {
   return WaitFor(what, () => page.evaluate(fn, argument), milliseconds);
 }
+
+export const PolicyViolations = (page) => page.evaluate(() => window.policyViolations);
 
 export async function WaitForReady(page) {
   await WaitInPage(page, 'the program to start', () => window.vedigra && window.vedigra.ready && window.vedigra.running, null, 20000);

@@ -13,7 +13,7 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { LaunchChromium } from './chromium.mjs';
 import {
-  Attribute, GraphicsBits, LiveRows, OpenPage as OpenPageOf, ScreenRows, StartServer, WaitFor, WaitForReady,
+  Attribute, GraphicsBits, LiveRows, OpenPage as OpenPageOf, PolicyViolations, ScreenRows, StartServer, WaitFor, WaitForReady,
   WaitForKind, WaitForRow,
 } from './lib.mjs';
 
@@ -287,6 +287,7 @@ test('files chosen, dropped or in a chosen folder are on A:, shown as vedigra-re
   await page.keyboard.press('Enter');
   await WaitForRow(page, 10, /A:\\VACANZ~1\\\*\.GIF/);
   await WaitForRow(page, 12, /MARE\.GIF/);
+  assert.deepEqual(await PolicyViolations(page), [], 'the page meets its Content-Security-Policy');
   await page.context().close();
 });
 

@@ -3,7 +3,7 @@
 // files dropped onto it or chosen with its file button. Both live in the
 // page's memory (emscripten's MEMFS): nothing leaves the browser.
 //
-// The page (page/vedigra.js) calls the exports below: keys, and the end of a
+// The page (page/run.js) calls the exports below: keys, and the end of a
 // run that a trap of the WebAssembly code stopped.
 
 #include <emscripten.h>

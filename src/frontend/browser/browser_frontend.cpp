@@ -9,7 +9,7 @@ namespace frontend::browser {
 
 namespace {
 
-// The page's side of each wait point and output (page/vedigra.js).
+// The page's side of each wait point and output (page/run.js, Module.page).
 // A text screen comes with its cells (character and attribute, `columns` a
 // row), for the page's text of the screen; any other picture with none.
 EM_JS(void, ShowOnPage,

@@ -45,6 +45,7 @@ export class Screen {
     this.shown = null;  // { kind, pixels, width, height, blinks }
     this.blinkPhase = 0;
     this.blinkTimer = null;
+    this.images = new Map();
     this.SetPhosphor(kDefaultPhosphor);
   }
 
@@ -88,8 +89,14 @@ export class Screen {
     if (canvas.width !== shown.width) canvas.width = shown.width;
     if (canvas.height !== shown.height) canvas.height = shown.height;
     const context = canvas.getContext('2d');
-    const image = context.createImageData(shown.width, shown.height);
-    const out = new Uint32Array(image.data.buffer);
+    // One image a size, painted over each time (a scroll paints 50 a second).
+    let image = this.images.get(canvas);
+    if (!image || image.width !== shown.width || image.height !== shown.height) {
+      image = context.createImageData(shown.width, shown.height);
+      image.words = new Uint32Array(image.data.buffer);
+      this.images.set(canvas, image);
+    }
+    const out = image.words;
     const table = this.colours[shown.blinks ? this.blinkPhase : 0];
     const pixels = shown.pixels;
     for (let i = 0; i < pixels.length; ++i) out[i] = table[pixels[i]];
