@@ -7,7 +7,8 @@
 # make lint   clang-format, ShellCheck and clang-tidy over the tree (CI runs it first)
 # make web-tests    builds the page and its tests into build-web/ (then: ctest --test-dir build-web)
 # make bench  installs what is missing, builds and runs the load-path benchmark
-# make fuzz   runs the decoder's fuzzer for FUZZ_SECONDS (60)
+# make fuzz   builds the fuzzers into build-fuzz/, replays every seed and finding, then
+#             runs each fuzzer for FUZZ_SECONDS (60); make fuzz-replay the replay alone
 # make sanitize  builds the unit tests with ASan and UBSan into build-asan/ and runs them
 # make fresh  the fresh-machine test: ./run, ./test and the package on a bare Debian 12 root
 # make install  builds and installs vedigra, vedigra-render and their manual
@@ -19,7 +20,7 @@
 # make help   shows this list
 
 BUILD     ?= build
-FUZZBUILD ?= build/fuzz
+FUZZBUILD ?= build-fuzz
 ASANBUILD ?= build-asan
 LINTBUILD ?= build-lint
 JOBS      ?= $(shell nproc)
@@ -33,6 +34,7 @@ WEBENV    = NODE_PATH=/usr/share/nodejs
 
 .PHONY: build build-tests check lint run test bench fuzz sanitize fresh install deb web web-tests serve
 .PHONY: bench-web help deps-build deps-test deps-bench deps-deb deps-web deps-lint
+.PHONY: fuzz-build fuzz-replay
 # Targets share build folders, and each build is parallel in itself (JOBS).
 .NOTPARALLEL:
 
@@ -86,10 +88,18 @@ sanitize: deps-test
 	cmake --build $(ASANBUILD) -j $(JOBS)
 	ctest --test-dir $(ASANBUILD) --output-on-failure -j $(JOBS)
 
-fuzz: deps-test
+fuzz-build: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_FUZZ=ON
-	cmake --build $(FUZZBUILD) -j $(JOBS) --target loadgif_fuzzer
-	scripts/run-fuzz.sh $(FUZZBUILD)/fuzz/loadgif_fuzzer $(FUZZ_SECONDS)
+	cmake --build $(FUZZBUILD) -j $(JOBS)
+
+# Every seed and every finding of every fuzzer once (-runs=0), a step of its
+# own: one that fails there fails every run. Then each fuzzer for its time.
+fuzz-replay: fuzz-build
+	scripts/run-fuzz.sh replay $(FUZZBUILD)
+
+fuzz: fuzz-build
+	scripts/run-fuzz.sh replay $(FUZZBUILD)
+	scripts/run-fuzz.sh fuzz $(FUZZBUILD) $(FUZZ_SECONDS)
 
 BENCH_CORPUS = --corpus samples --corpus tests/fixtures \
   --corpus /usr/share/apache2/icons --corpus /usr/share/nagios/htdocs/images \

@@ -6,9 +6,9 @@
 //
 // An input is the file, then the script, then one control byte: its bits 0-5
 // are the script's length (0 to 63 bytes before the control byte), bit 6
-// turns the horizontal doubling off, bit 7 the vertical one. fuzz/corpus/
-// holds inputs of this form (fuzz/make-seeds.sh wraps the samples and the
-// fixtures). Each script byte is used where the program next waits:
+// turns the horizontal doubling off, bit 7 the vertical one.
+// fuzz/corpus/loadgif/ holds inputs of this form (fuzz/make-seeds.sh wraps
+// the samples and the fixtures). Each script byte is used where the program next waits:
 //   at an image prompt: bit 0 set declines the image (LoadResult -4);
 //   in the view: byte mod 10 picks Esc, Home, End, Up, Down, Left, Right, a
 //   letter, Enter, or a wait of 4 x (byte div 10) polls without a key, so

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Writes the fuzzer's first seeds into fuzz/corpus/: small samples and every
-# test fixture, each followed by a script and the control byte that gives the
-# script's length and the zoom (see loadgif_fuzzer.cpp). A fuzz run with
-# FUZZ_KEEP=1 adds what it finds to the corpus (scripts/run-fuzz.sh).
+# Writes the LoadGif fuzzer's first seeds into fuzz/corpus/loadgif/: small
+# samples and every test fixture, each followed by a script and the control
+# byte that gives the script's length and the zoom (see loadgif_fuzzer.cpp).
+# A fuzz run with FUZZ_KEEP=1 adds what it finds to the corpus
+# (scripts/run-fuzz.sh).
 # Usage: fuzz/make-seeds.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-corpus=$root/fuzz/corpus
+corpus=$root/fuzz/corpus/loadgif
 mkdir -p "$corpus"
 
 # FILE, NAME, CONTROL BITS (zoom), SCRIPT BYTES (decimal)...

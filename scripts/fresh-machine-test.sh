@@ -14,6 +14,11 @@
 # The roots share the host's /dev and /dev/pts (tmux's panes are host
 # terminals) and have a /dev/shm of their own.
 #
+# Runs side by side with others: its tmux server has a socket of its own in
+# the work folder, and the cache that runs share is taken and given back
+# under a lock (each run installs from a copy of apt's downloads, and adds
+# what it fetched when it ends).
+#
 # Usage: scripts/fresh-machine-test.sh
 #   VEDIGRA_FRESH_CACHE  where the bare root's tarball and apt's downloads are
 #                        kept between runs (default /var/cache/vedigra-fresh)
@@ -39,8 +44,8 @@ if [ "${1:-}" = --inside ]; then
   sudoer=anna
   password=vedigra-fresh
   banner="Vedigra 1.00 - Visualizzatore di file GIF"
-  tmux_socket=vedigra-fresh
-  T() { tmux -L "$tmux_socket" "$@"; }
+  # A server of this run's own: its kill-server ends no one else's.
+  T() { tmux -S "$work/tmux" "$@"; }
 
   # mount_root ROOT: the kernel's file systems, a private /dev/shm, apt's
   # download cache from the host, and the host's name servers.
@@ -52,8 +57,7 @@ if [ "${1:-}" = --inside ]; then
     # The host's terminals, so that a tmux pane here is a terminal in there too.
     mount --bind /dev/pts "$root/dev/pts"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-    mkdir -p "$cache/apt-archives/partial"
-    mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
+    mount --bind "$work/apt-archives" "$root/var/cache/apt/archives"
     cp -L /etc/resolv.conf "$root/etc/resolv.conf"
     # Where this machine reaches the registries through a proxy of its own,
     # node trusts that proxy's certificates here as it does on the host.
@@ -221,9 +225,26 @@ fi
 # The outer part: the bare root's tarball, then the test in its namespaces.
 scripts_start=$SECONDS
 "$repo/scripts/install-deps.sh" fresh
-mkdir -p "$cache"
+mkdir -p "$cache/apt-archives"
 work=$(mktemp -d /var/tmp/vedigra-fresh.XXXXXX)
 inner=
+
+# The cache is shared by the runs on this machine: each takes and gives back
+# under the lock (fd 8), held only while it copies.
+exec 8>"$cache/lock"
+with_cache() { flock 8; "$@"; local rc=$?; flock -u 8; return "$rc"; }
+# apt's downloads: this run installs from a copy of them (links where it can),
+# and what it fetched is added when it ends; a download half-done is in
+# partial/, never copied.
+take_downloads() {
+  mkdir -p "$work/apt-archives/partial"
+  find "$cache/apt-archives" -maxdepth 1 -name '*.deb' -exec cp -l -t "$work/apt-archives" {} + 2>/dev/null ||
+    find "$cache/apt-archives" -maxdepth 1 -name '*.deb' -exec cp -t "$work/apt-archives" {} +
+}
+give_back_downloads() {
+  [ -d "$work/apt-archives" ] || return 0
+  find "$work/apt-archives" -maxdepth 1 -name '*.deb' -exec cp -n -t "$cache/apt-archives" {} +
+}
 
 finish() {
   local rc=$?
@@ -231,6 +252,7 @@ finish() {
   # Killing the namespace's first process takes every other one with it,
   # and with the last of them every mount it made.
   if [ -n "$inner" ]; then kill -KILL "$inner" 2>/dev/null || true; wait "$inner" 2>/dev/null || true; fi
+  with_cache give_back_downloads || true
   if [ "${VEDIGRA_FRESH_KEEP:-}" = 1 ]; then
     say "kept $work"
   else
@@ -249,7 +271,10 @@ mirror=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/d
 [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 echo "$mirror" > "$work/mirror"
 
-if [ ! -s "$tarball" ]; then
+# make_tarball: the bare root, once for every run (under the lock: a second
+# run waits for the first one's).
+make_tarball() {
+  [ ! -s "$tarball" ] || return 0
   say "making a bare $suite root from $mirror"
   start=$SECONDS
   bare=$work/bare
@@ -259,7 +284,9 @@ if [ ! -s "$tarball" ]; then
   mv "$tarball.part" "$tarball"
   rm -rf --one-file-system "$bare"
   say "the bare root: $((SECONDS - start)) s, $(du -h "$tarball" | cut -f1) as $tarball"
-fi
+}
+with_cache make_tarball
+with_cache take_downloads
 
 unshare --mount --pid --fork --propagation private --kill-child=SIGKILL \
   env VEDIGRA_FRESH_CACHE="$cache" "$0" --inside "$work" &

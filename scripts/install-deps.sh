@@ -5,7 +5,7 @@
 #   lint   build, and the lint gate's tools (make lint)
 #   web    build, and what builds and serves the web page (make web, make serve)
 #   test   those, and what every test needs (./test, make test)
-#   bench  that, and the benchmark's corpus (make bench)
+#   bench  build, and what the benchmark needs: its peers and its corpus (make bench)
 #   deb    build, and what makes the Debian package (make deb)
 #   fresh  what the fresh-machine test needs on the host (scripts/fresh-machine-test.sh)
 # As root it installs with apt-get; as a user who may use sudo it asks sudo once;
@@ -30,7 +30,10 @@ lint_packages=(clang-format clang-tidy shellcheck)
 web_packages=(
   emscripten                                   # the page's WebAssembly (it brings node, which serves it)
 )
-bench_packages=(sqlite3-doc)
+bench_packages=(
+  pkg-config libgif-dev libstb-dev             # giflib and stb_image, the bench's peers
+  apache2-data nagios-images sqlite3-doc       # the GIFs of other packages it loads
+)
 deb_packages=(dpkg-dev)                        # dpkg-shlibdeps computes the package's Depends
 fresh_packages=(debootstrap zstd tmux git)
 
@@ -39,7 +42,7 @@ case "$level" in
   lint) wanted=("${build_packages[@]}" "${lint_packages[@]}") ;;
   web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
-  bench) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${bench_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
   deb) wanted=("${build_packages[@]}" "${deb_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
   *) echo "usage: $0 build|lint|web|test|bench|deb|fresh" >&2; exit 2 ;;
