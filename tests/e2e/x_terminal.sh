@@ -138,10 +138,14 @@ check_graphics_page() {
   echo "first frame: $(likeness top top) the expected screen"
 
   # Left of the box (and of any dark margin that the image begins with in
-  # its cell) the terminal keeps its own background.
+  # its cell) the terminal keeps its own background: in the first frame's
+  # screenshot, or in a later one where that caught the terminal mid-draw.
   local height=${BOX#*x}
   height=${height%%+*}
-  [ "$(convert "$WORK/top.png" -crop "${LEFT}x$height+0+0" -format '%[fx:minima]' info:)" = 1 ] ||
+  left_is_background() {
+    [ "$(convert "$WORK/$1.png" -crop "${LEFT}x$height+0+0" -format '%[fx:minima]' info:)" = 1 ]
+  }
+  left_is_background top || wait_until left left_is_background left ||
     fail "the box is not where it should be: left of it is not the terminal's background"
 
   # Down scrolls 252 rows, one a frame: a moment later the picture has moved,
