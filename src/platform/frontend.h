@@ -3,12 +3,39 @@
 // Where the PC meets a person. The platform calls its frontend at the wait
 // points of the program, and nowhere else.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
 namespace pc {
 
 class Machine;
+
+// The person's keys reach the BIOS keyboard buffer (15 keystrokes, as a PC's
+// BIOS holds them) through the frontend, which types them in as the buffer
+// empties and holds no more than kHeldKeys of its own meanwhile. A key that
+// finds both full is dropped, as a PC's full buffer drops it: a paste can
+// keep the program busy for no more than those keys. A PC beeps then, and
+// so do the frontends, once a burst (DroppedKeyBeep).
+inline constexpr std::size_t kHeldKeys = 4;
+
+class DroppedKeyBeep {
+ public:
+  // The burst ends when this long has passed without a key dropped.
+  static constexpr uint64_t kQuietMilliseconds = 1000;
+
+  // A key was dropped at `nowMilliseconds`: true when it is the first of a burst.
+  bool Dropped(uint64_t nowMilliseconds) {
+    bool first = !dropping_ || nowMilliseconds - lastAt_ >= kQuietMilliseconds;
+    dropping_ = true;
+    lastAt_ = nowMilliseconds;
+    return first;
+  }
+
+ private:
+  bool dropping_ = false;
+  uint64_t lastAt_ = 0;
+};
 
 class Frontend {
  public:

@@ -121,6 +121,32 @@ test('Alt-S Right Right Esc moves the brightness marker two steps', async () => 
   await page.context().close();
 });
 
+// The keyboard holds 15 keys and the page a few more: a flood of keydowns in
+// the picture is dropped beyond them, with one beep, and Esc after it acts
+// at once (the bound is generous; the time is printed).
+test('a flood of keys in the picture: one beep, and Esc acts at once', async () => {
+  const page = await OpenPage();
+  await WaitForRow(page, 12, /BIG\.GIF/);
+  await page.keyboard.press('Enter');
+  await WaitForRow(page, 8, /Premere/);
+  await page.keyboard.press('Enter');
+  await WaitForKind(page, 'graphics');
+  await page.evaluate(() => {
+    const monitor = document.getElementById('monitor');
+    for (let i = 0; i < 3000; ++i)
+      monitor.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', code: 'KeyA', bubbles: true, cancelable: true }));
+  });
+  await page.waitForTimeout(100);
+  const esc = Date.now();
+  await page.keyboard.press('Escape');
+  await WaitForKind(page, 'text');
+  const escToList = Date.now() - esc;
+  console.log(`3,000 keydowns in the picture, then Esc: the list after ${escToList} ms`);
+  assert.ok(escToList < 2000, `Esc took ${escToList} ms`);
+  assert.equal(await page.evaluate(() => window.vedigra.beeps()), 1, 'one beep for the burst');
+  await page.context().close();
+});
+
 test('the keys the program takes are kept from the browser, the others are not', async () => {
   const page = await OpenPage();
   const keys = [

@@ -407,17 +407,22 @@ void Flood(const char* vedigra, const char* samples, const Case& c, double limit
   }
   run.OpenPicture();
   run.ReadFor(0.2);
+  std::size_t from = run.stream().size();
   run.Type(garbage ? Garbage(4096) : Paste(3000));
   // A person's Esc after the paste: a key that finds the keyboard's buffer
   // full is dropped, as on a PC.
   run.ReadFor(0.1);
   double escToList = run.EscToList();
   double megabytes = run.PeakMegabytes();
+  // The keys that found the buffer full rang the bell, once.
+  std::size_t bells = 0;
+  for (std::size_t at = from; at < run.stream().size(); ++at) bells += run.stream()[at] == '\a';
   run.Leave();
-  std::printf("%s: Esc to the list in %.0f ms; peak RSS %.1f MB\n", std::string(c.name).c_str(),
-              escToList * 1000, megabytes);
+  std::printf("%s: Esc to the list in %.0f ms; peak RSS %.1f MB; %zu bell\n",
+              std::string(c.name).c_str(), escToList * 1000, megabytes, bells);
   if (escToList > limit)
     Fail("the list came back " + std::to_string(escToList * 1000) + " ms after Esc");
+  if (bells != 1) Fail("the bell rang " + std::to_string(bells) + " times");
 }
 
 }  // namespace

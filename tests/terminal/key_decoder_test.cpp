@@ -238,6 +238,8 @@ TEST(KeyDecoder, UnknownSequencesAndRepliesAreSwallowedWhole) {
   }
 }
 
+// The answers we ask for come out taken apart; the rest (XTVERSION here,
+// which nobody asked) is dropped.
 TEST(KeyDecoder, RepliesComeOutTakenApart) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[?62;4;22c\x1bP>|XTerm(379)\x1b\\\x1b_Gi=31;OK\x1b\\\x1b[6;19;9t", 0);
@@ -247,9 +249,6 @@ TEST(KeyDecoder, RepliesComeOutTakenApart) {
   EXPECT_EQ(reply.marker, '?');
   EXPECT_EQ(reply.final, 'c');
   EXPECT_EQ(reply.parameters, (std::vector<int>{62, 4, 22}));
-  ASSERT_TRUE(decoder.TakeReply(reply));
-  EXPECT_EQ(reply.kind, TerminalReply::Kind::kDcs);
-  EXPECT_EQ(reply.text, ">|XTerm(379)");
   ASSERT_TRUE(decoder.TakeReply(reply));
   EXPECT_EQ(reply.kind, TerminalReply::Kind::kApc);
   EXPECT_EQ(reply.text, "Gi=31;OK");
@@ -262,7 +261,7 @@ TEST(KeyDecoder, RepliesComeOutTakenApart) {
 }
 
 // Every answer we ask for is told by its form, wherever it comes among keys;
-// what answers nothing of ours is Answer::kNone.
+// what answers nothing of ours is dropped whole.
 TEST(KeyDecoder, AnswersAreToldApartByTheirForm) {
   struct Case {
     const char* bytes;
@@ -289,8 +288,12 @@ TEST(KeyDecoder, AnswersAreToldApartByTheirForm) {
     KeyDecoder decoder;
     decoder.Feed(std::string("a") + c.bytes + "b", 0);
     TerminalReply reply;
-    ASSERT_TRUE(decoder.TakeReply(reply)) << c.bytes + 1;
-    EXPECT_EQ(reply.answer, c.answer) << c.bytes + 1;
+    if (c.answer == Answer::kNone) {
+      EXPECT_FALSE(decoder.TakeReply(reply)) << c.bytes + 1;
+    } else {
+      ASSERT_TRUE(decoder.TakeReply(reply)) << c.bytes + 1;
+      EXPECT_EQ(reply.answer, c.answer) << c.bytes + 1;
+    }
     EXPECT_EQ(Keys(decoder), (std::vector<uint16_t>{Letter('a'), Letter('b')})) << c.bytes + 1;
   }
   // A plain report of row 1 has the form of F3 with modifiers, and is F3.
@@ -315,7 +318,7 @@ TEST(KeyDecoder, AnAnswerRightAfterEscLeavesEscAKey) {
 
 TEST(KeyDecoder, EmptyAndSubParametersParse) {
   KeyDecoder decoder;
-  decoder.Feed("\x1b[;5:1;7m", 0);
+  decoder.Feed("\x1b[?;5:1;7c", 0);
   TerminalReply reply;
   ASSERT_TRUE(decoder.TakeReply(reply));
   EXPECT_EQ(reply.parameters, (std::vector<int>{-1, 5, 7}));
@@ -356,6 +359,12 @@ TEST(KeyDecoder, TheTimeBetweenBytesDecides) {
       {"a sequence left unfinished", {{0x1B, 0}, {'[', 0}, {'5', 0}, {'~', 1500}}, {0x297E}},
       {"a string left unfinished", {{0x1B, 0}, {'P', 0}, {'>', 0}, {'q', 2000}}, {0x1071}},
       {"ESC P alone: Alt-P", {{0x1B, 0}, {'P', 0}, {'q', 100}}, {Alt('P'), 0x1071}},
+      // Esc pressed while a string was left unfinished: the Esc key.
+      {"ESC in a string, then silence", {{0x1B, 0}, {'P', 0}, {'q', 0}, {0x1B, 500}}, {kEsc}},
+      {"ESC \\ in a string at once: ST", {{0x1B, 0}, {'P', 0}, {0x1B, 0}, {'\\', 1}}, {}},
+      // An 8-bit introducer alone is no key, and a sequence after it goes whole.
+      {"CSI 9Bh alone", {{0x9B, 0}, {'x', 2000}}, {0x2D78}},
+      {"CSI 9Bh A", {{0x9B, 0}, {'A', 0}}, {kUp}},
   };
   for (const TimedCase& c : cases) {
     KeyDecoder decoder;
@@ -382,8 +391,62 @@ TEST(KeyDecoder, AControlByteBreaksASequenceAndStandsForItself) {
       {"\x1b[1;\r", {kEnter}},
       {"\x1b[1;\x1b[A", {kUp}},
       {"\x1bP>|abc\x1b[B", {kDown}},
+      // CAN and SUB cancel a sequence, as a terminal takes them.
       {"\x1b]0;title\x18x", {0x2D78}},
+      {"\x1b[4;665\x18x", {0x2D78}},
+      {"\x1b[4;665\x1ax", {0x2D78}},
   });
+}
+
+// A terminal that answers in 8-bit controls (C1, raw or in UTF-8): its
+// answers are taken whole as their ESC forms are, never as keys.
+TEST(KeyDecoder, EightBitIntroducersOpenSequences) {
+  struct Case {
+    const char* bytes;
+    Answer answer;
+  } cases[] = {
+      {"\x9b"
+       "4;665;900t",
+       Answer::kTextAreaPixels},
+      {"\x9b?62;4c", Answer::kDeviceAttributes},
+      {"\xc2\x9b?62;4c", Answer::kDeviceAttributes},
+      {"\x9f"
+       "Gi=31;OK\x1b\\",
+       Answer::kKittyGraphics},
+      {"\x90>|XTerm(379)\x1b\\", Answer::kNone},
+      {"\x9d"
+       "11;rgb:0000/0000/0000\x07",
+       Answer::kNone},
+      {"\x85", Answer::kNone},  // NEL: no introducer, dropped
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.Feed(std::string("a") + c.bytes + "b", 0);
+    decoder.Tick(5000);
+    TerminalReply reply;
+    bool replied = decoder.TakeReply(reply);
+    EXPECT_EQ(replied, c.answer != Answer::kNone) << c.bytes + 1;
+    if (replied) {
+      EXPECT_EQ(reply.answer, c.answer) << c.bytes + 1;
+    }
+    EXPECT_EQ(Keys(decoder), (std::vector<uint16_t>{Letter('a'), Letter('b')})) << c.bytes + 1;
+  }
+}
+
+// The decoder holds the keys that the BIOS buffer has no room for yet, a
+// few; one that finds them all held is dropped and counted.
+TEST(KeyDecoder, AFewKeysWaitAndTheRestAreDropped) {
+  KeyDecoder decoder;
+  decoder.Feed("abcdefg", 0);
+  EXPECT_EQ(Keys(decoder),
+            (std::vector<uint16_t>{Letter('a'), Letter('b'), Letter('c'), Letter('d')}));
+  EXPECT_EQ(decoder.DroppedKeys(), 3u);
+  uint16_t key = 0;
+  decoder.Feed('h', 0);
+  ASSERT_TRUE(decoder.PeekKey(key));
+  EXPECT_EQ(key, Letter('h'));
+  EXPECT_EQ(Keys(decoder), std::vector<uint16_t>{Letter('h')}) << "peeking leaves it";
+  EXPECT_EQ(decoder.DroppedKeys(), 3u);
 }
 
 TEST(KeyDecoder, AnEndlessStringIsDroppedAndKeysAfterItArrive) {

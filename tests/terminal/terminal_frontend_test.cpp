@@ -399,17 +399,27 @@ TEST_F(TerminalFrontendTest, ATonePlaysTheBellOnce) {
   EXPECT_EQ(Count(Output(), "\a") - before, 2);
 }
 
-TEST_F(TerminalFrontendTest, KeysBeyondAFullBufferWaitTheirTurn) {
+// A burst of keys fills the BIOS buffer (15) and the few the frontend holds
+// (4), which go in as the program reads; the rest are dropped, with one bell.
+TEST_F(TerminalFrontendTest, KeysBeyondAFullBufferAreDroppedWithOneBell) {
   Start(kTmuxAnswers);
-  Type(std::string(40, 'x'));
+  frontend_->PollKey(*machine_);
+  int bells = Count(Output(), "\a");
+  for (int burst = 0; burst < 2; ++burst) {
+    Type(std::string(40, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::size_t typed = 0;
+    for (int i = 0; i < 10; ++i) {
+      frontend_->PollKey(*machine_);
+      typed += TypedKeys().size();
+    }
+    EXPECT_EQ(typed, 15u + pc::kHeldKeys);
+  }
+  EXPECT_EQ(Count(Output(), "\a") - bells, 1) << "one bell for the burst";
+  Type("y");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   frontend_->PollKey(*machine_);
-  std::size_t typed = 0;
-  for (int i = 0; i < 10 && typed < 40; ++i) {
-    typed += TypedKeys().size();
-    frontend_->PollKey(*machine_);
-  }
-  EXPECT_EQ(typed, 40u);
+  EXPECT_EQ(TypedKeys(), std::vector<uint16_t>{keystroke::Letter('y')});
 }
 
 TEST_F(TerminalFrontendTest, TheScreenIsDrawnWhenTheProgramWaits) {

@@ -23,6 +23,7 @@ EM_ASYNC_JS(void, WaitForKeyOnPage, (), { await Module.page.nextKey(); });
 EM_ASYNC_JS(void, WaitForRefreshOnPage, (double deadline),
             { await Module.page.refresh(deadline); });
 EM_JS(void, SoundOnPage, (int hertz), { Module.page.tone(hertz); });
+EM_JS(void, BeepOnPage, (), { Module.page.beep(); });
 
 uint64_t NowMilliseconds() { return static_cast<uint64_t>(emscripten_get_now()); }
 
@@ -37,7 +38,13 @@ int Descend(int depth) { return depth < 0 ? depth : descend(depth + 1) + 1; }
 bool BrowserFrontend::KeyDown(std::string_view key, std::string_view code, unsigned modifiers) {
   uint16_t keystroke = KeystrokeOf(key, code, modifiers);
   if (keystroke == 0) return false;
-  keys_.push_back(keystroke);
+  // Held until the BIOS buffer has room; a few at most, as a PC's full
+  // buffer drops a key, with the beep once a burst.
+  if (keys_.size() < pc::kHeldKeys) {
+    keys_.push_back(keystroke);
+  } else if (droppedKeyBeep_.Dropped(NowMilliseconds())) {
+    BeepOnPage();
+  }
   return true;
 }
 

@@ -22,9 +22,11 @@ namespace frontend::browser {
 
 class BrowserFrontend : public pc::Frontend {
  public:
-  // A keydown event of the page (browser_keys.h), queued for the keyboard;
-  // false when the program has no use for the key. Called by the page at any
-  // time, the program waiting or not.
+  // A keydown event of the page (browser_keys.h), held for the keyboard
+  // until the BIOS buffer has room (pc::kHeldKeys at most: one that finds
+  // them all held is dropped, with the keyboard's beep once a burst); false
+  // when the program has no use for the key. Called by the page at any time,
+  // the program waiting or not.
   bool KeyDown(std::string_view key, std::string_view code, unsigned modifiers);
   // Shows the monitor now, outside the program's waits (once a run has ended).
   void Show(pc::Machine& machine);
@@ -45,6 +47,7 @@ class BrowserFrontend : public pc::Frontend {
   void EnterWait();
 
   std::deque<uint16_t> keys_;
+  pc::DroppedKeyBeep droppedKeyBeep_;
   pc::MonitorPicture picture_;
   pc::MonitorPicture shown_;
   bool shownKnown_ = false;

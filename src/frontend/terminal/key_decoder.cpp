@@ -24,6 +24,9 @@ constexpr KeyDecoder::Introducer kIntroducers[] = {
     {'X', TerminalReply::Kind::kPm},
 };
 
+// A C1 control stands for ESC and the byte 40h below it: 9Bh is ESC [.
+constexpr uint32_t kFirstC1 = 0x80, kLastC1 = 0x9F, kC1Offset = 0x40;
+
 bool IsString(TerminalReply::Kind kind) {
   return kind != TerminalReply::Kind::kCsi && kind != TerminalReply::Kind::kSs3;
 }
@@ -122,6 +125,14 @@ uint16_t KeyDecoder::LoneEscKey() const {
 
 void KeyDecoder::Tick(uint64_t now) {
   if (state_ == State::kGround) return;
+  if (state_ == State::kStringEscape &&
+      now - escAt_ >= static_cast<uint64_t>(loneEscMilliseconds_)) {
+    // ESC inside a string with nothing after it: not ST but the Esc key,
+    // pressed while the string was left unfinished.
+    PushKey(keystroke::kEsc);
+    state_ = State::kGround;
+    return;
+  }
   if (AwaitsLoneEsc()) {
     if (now - escAt_ < static_cast<uint64_t>(loneEscMilliseconds_)) return;
     PushKey(LoneEscKey());
@@ -133,8 +144,9 @@ void KeyDecoder::Tick(uint64_t now) {
 
 int KeyDecoder::MillisecondsToDeadline(uint64_t now) const {
   if (state_ == State::kGround) return -1;
-  uint64_t deadline = AwaitsLoneEsc() ? escAt_ + static_cast<uint64_t>(loneEscMilliseconds_)
-                                      : lastByteAt_ + kSequenceMilliseconds;
+  bool escWaits = AwaitsLoneEsc() || state_ == State::kStringEscape;
+  uint64_t deadline = escWaits ? escAt_ + static_cast<uint64_t>(loneEscMilliseconds_)
+                               : lastByteAt_ + kSequenceMilliseconds;
   return deadline > now ? static_cast<int>(deadline - now) : 0;
 }
 
@@ -142,6 +154,12 @@ bool KeyDecoder::TakeKey(uint16_t& keystroke) {
   if (keys_.empty()) return false;
   keystroke = keys_.front();
   keys_.pop_front();
+  return true;
+}
+
+bool KeyDecoder::PeekKey(uint16_t& keystroke) const {
+  if (keys_.empty()) return false;
+  keystroke = keys_.front();
   return true;
 }
 
@@ -153,16 +171,23 @@ bool KeyDecoder::TakeReply(TerminalReply& reply) {
 }
 
 void KeyDecoder::PushKey(uint16_t keystroke) {
-  if (keystroke != 0 && keys_.size() < kMaxKeys) keys_.push_back(keystroke);
+  if (keystroke == 0) return;
+  if (keys_.size() < kMaxKeys) {
+    keys_.push_back(keystroke);
+  } else {
+    ++droppedKeys_;
+  }
 }
 
-// An answer that came right after a lone ESC (ESC ESC [ ...): that ESC
-// was the Esc key, which a terminal never sends as Alt with an answer.
+// Only the answers we ask for are kept; the rest goes. An answer that came
+// right after a lone ESC (ESC ESC [ ...): that ESC was the Esc key, which a
+// terminal never sends as Alt with an answer.
 void KeyDecoder::PushReply() {
   if (overlong_) return;
-  if (replies_.size() == kMaxReplies) replies_.pop_front();
   sequence_.answer = RecogniseAnswer(sequence_);
-  if (escBefore_ && sequence_.answer != Answer::kNone) PushKey(keystroke::kEsc);
+  if (sequence_.answer == Answer::kNone) return;
+  if (escBefore_) PushKey(keystroke::kEsc);
+  if (replies_.size() == kMaxReplies) replies_.pop_front();
   replies_.push_back(sequence_);
 }
 
@@ -172,11 +197,13 @@ void KeyDecoder::StartEscape(uint64_t now, bool afterEsc) {
   escBefore_ = afterEsc;
 }
 
-void KeyDecoder::StartSequence(Introducer introducer) {
+// An 8-bit introducer is no key of its own: nothing waits for a lone one.
+void KeyDecoder::StartSequence(Introducer introducer, bool eightBit) {
   sequence_ = TerminalReply{};
   sequence_.kind = introducer.kind;
   introducer_ = introducer.byte;
-  introducerOnly_ = true;
+  introducerOnly_ = !eightBit;
+  if (eightBit) escBefore_ = false;
   overlong_ = false;
   state_ = IsString(introducer.kind) ? State::kString : State::kControl;
 }
@@ -187,12 +214,23 @@ void KeyDecoder::StartUtf8(uint8_t byte, bool afterEsc) {
   altCharacter_ = afterEsc;
 }
 
+// A C1 control that introduces a sequence opens it; other C1 controls are
+// dropped. False for a code point that is no C1 control.
+bool KeyDecoder::StartEightBitSequence(uint32_t control) {
+  if (control < kFirstC1 || control > kLastC1) return false;
+  state_ = State::kGround;
+  for (KeyDecoder::Introducer introducer : kIntroducers)
+    if (control - kC1Offset == static_cast<uint8_t>(introducer.byte))
+      StartSequence(introducer, true);
+  return true;
+}
+
 void KeyDecoder::Ground(uint8_t byte, uint64_t now) {
   if (byte == kEscByte) {
     StartEscape(now);
   } else if (byte < 0x80) {
     PushKey(AsciiKey(byte));
-  } else {
+  } else if (!StartEightBitSequence(byte)) {
     StartUtf8(byte, false);
   }
 }
@@ -244,6 +282,8 @@ void KeyDecoder::Control(uint8_t byte, uint64_t now) {
     FinishControl(static_cast<char>(byte));
   } else if (byte == kDel) {
     // ignored inside a sequence
+  } else if (byte == kCancel || byte == kSubstitute) {
+    state_ = State::kGround;  // the sequence is cancelled, as a terminal cancels it
   } else {
     // A control character or a non-ASCII byte breaks the sequence off: a
     // lone ESC O is Alt-O; the byte then stands for itself.
@@ -285,6 +325,7 @@ void KeyDecoder::String(uint8_t byte, uint64_t now) {
   }
   if (byte == kEscByte) {
     state_ = State::kStringEscape;
+    escAt_ = now;
   } else if (byte == kBel) {
     FinishString();
   } else if (byte == kCancel || byte == kSubstitute) {
@@ -309,6 +350,8 @@ void KeyDecoder::Utf8(uint8_t byte, uint64_t now) {
   }
   if (!utf8_.Complete()) return;
   state_ = State::kGround;
+  // A C1 control in its UTF-8 form is that control.
+  if (StartEightBitSequence(utf8_.Character())) return;
   if (!altCharacter_) PushKey(TypedCharacterKey(utf8_.Character()));
 }
 

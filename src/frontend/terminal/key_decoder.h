@@ -3,10 +3,16 @@
 // The terminal's input bytes turned into BIOS keystrokes. A pure state
 // machine: it is fed bytes with the time they arrived, and told the time when
 // nothing arrives, so that a lone ESC becomes the Esc key after a short
-// silence. Sequences that are not keys (the answers to our start-up questions,
-// keys we do not know) are taken whole and handed out as replies, never as
-// stray characters; each reply says which of the answers we ask for it is
-// (key_tables.h's table), or that it is none of them.
+// silence. Sequences that are not keys are taken whole, never as stray
+// characters: the answers we ask for (key_tables.h's table) are handed out
+// as replies, each saying which answer it is, and anything else (keys we do
+// not know, answers to no question of ours) is dropped. The 8-bit forms of
+// the introducers (C1: CSI 9Bh, DCS 90h and the rest) open sequences as their
+// ESC forms do.
+//
+// The keys wait in the decoder until the frontend types them into the BIOS
+// buffer, which it does as the buffer empties: the decoder holds at most
+// pc::kHeldKeys, and drops (and counts) a key that finds them all taken.
 
 #include <cstdint>
 #include <deque>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "platform/frontend.h"
 
 namespace frontend {
 
@@ -61,7 +68,7 @@ class KeyDecoder {
   static constexpr int kLoneEscMilliseconds = 30;
   // An unfinished sequence is dropped after this much silence.
   static constexpr int kSequenceMilliseconds = 1000;
-  static constexpr std::size_t kMaxKeys = 1024;
+  static constexpr std::size_t kMaxKeys = pc::kHeldKeys;
   static constexpr std::size_t kMaxReplies = 64;
   static constexpr std::size_t kMaxReplyText = 4096;
 
@@ -77,8 +84,12 @@ class KeyDecoder {
   int MillisecondsToDeadline(uint64_t nowMilliseconds) const;
 
   bool TakeKey(uint16_t& keystroke);
+  // The key TakeKey would take, left in place.
+  bool PeekKey(uint16_t& keystroke) const;
   bool TakeReply(TerminalReply& reply);
   bool HasKeys() const { return !keys_.empty(); }
+  // The keys dropped so far because kMaxKeys were held.
+  uint64_t DroppedKeys() const { return droppedKeys_; }
 
  private:
   enum class State : uint8_t {
@@ -97,7 +108,8 @@ class KeyDecoder {
   void String(uint8_t byte, uint64_t now);
   void Utf8(uint8_t byte, uint64_t now);
   void StartEscape(uint64_t now, bool afterEsc = false);
-  void StartSequence(Introducer introducer);
+  void StartSequence(Introducer introducer, bool eightBit = false);
+  bool StartEightBitSequence(uint32_t control);
   void StartUtf8(uint8_t byte, bool afterEsc);
   void FinishControl(char final);
   void FinishString();
@@ -118,6 +130,7 @@ class KeyDecoder {
   utf8::Decoder utf8_;
   bool altCharacter_ = false;
   std::deque<uint16_t> keys_;
+  uint64_t droppedKeys_ = 0;
   std::deque<TerminalReply> replies_;
 };
 

@@ -162,14 +162,15 @@ void TerminalFrontend::CatchUp(pc::Machine& machine) {
   if (woken_ || (behind_ && !output_.Pending())) Present(machine);
 }
 
-bool TerminalFrontend::Collect(int milliseconds) {
+bool TerminalFrontend::Collect(pc::Machine& machine, int milliseconds) {
   int escWait = decoder_.MillisecondsToDeadline(MonotonicMilliseconds());
   if (escWait >= 0 && (milliseconds < 0 || escWait < milliseconds)) milliseconds = escWait;
   bool came = false;
   pollfd waits[3];
   nfds_t count = 0;
-  if (!inputEnded_ && TerminalOpen()) waits[count++] = {TerminalInput(), POLLIN, 0};
+  // A wake first: keys that come with it wait for the terminal's new size.
   if (WakePipeInput() >= 0) waits[count++] = {WakePipeInput(), POLLIN, 0};
+  if (!inputEnded_ && TerminalOpen()) waits[count++] = {TerminalInput(), POLLIN, 0};
   if (output_.Pending() && TerminalOutput() >= 0) waits[count++] = {TerminalOutput(), POLLOUT, 0};
   int ready = poll(waits, count, milliseconds);
   if (ready > 0) {
@@ -186,10 +187,16 @@ bool TerminalFrontend::Collect(int milliseconds) {
       }
       char bytes[1024];
       std::size_t read = ReadTerminal(bytes, sizeof bytes, inputEnded_);
-      decoder_.Feed(std::string_view(bytes, read), MonotonicMilliseconds());
+      // Each key reaches the keyboard buffer as it comes, as a PC's does.
+      uint64_t now = MonotonicMilliseconds();
+      for (std::size_t at = 0; at < read; ++at) {
+        decoder_.Feed(static_cast<uint8_t>(bytes[at]), now);
+        TypeKeys(machine);
+      }
     }
   }
   decoder_.Tick(MonotonicMilliseconds());
+  TypeKeys(machine);
   TerminalReply reply;
   while (decoder_.TakeReply(reply)) {
     // Late answers and keys we do not know: swallowed.
@@ -197,19 +204,22 @@ bool TerminalFrontend::Collect(int milliseconds) {
   return came;
 }
 
+// The decoder holds the keys the full buffer has no room for yet, and
+// drops what comes beyond them: the bell rings once a burst, as a PC beeps.
 void TerminalFrontend::TypeKeys(pc::Machine& machine) {
+  uint16_t key = 0;
+  // Resized: until the terminal is measured again its keys wait.
+  if (woken_) return;
   if (!area_.Fits()) {
     // Behind the size notice nothing of the screen is seen: keys typed
     // there are dropped, not acted on unseen.
-    heldKey_ = 0;
-    for (uint16_t dropped = 0; decoder_.TakeKey(dropped);) {
+    while (decoder_.TakeKey(key)) {
     }
-    return;
   }
-  for (;;) {
-    if (heldKey_ == 0 && !decoder_.TakeKey(heldKey_)) return;
-    if (!machine.TypeKey(heldKey_)) return;
-    heldKey_ = 0;
+  while (decoder_.PeekKey(key) && machine.TypeKey(key)) decoder_.TakeKey(key);
+  if (decoder_.DroppedKeys() != droppedKeys_) {
+    droppedKeys_ = decoder_.DroppedKeys();
+    if (droppedKeyBeep_.Dropped(MonotonicMilliseconds())) output_.Append("\a");
   }
 }
 
@@ -225,7 +235,7 @@ void TerminalFrontend::AwaitKey(pc::Machine& machine) {
     TypeKeys(machine);
     if (machine.KeyWaiting()) return;
     EndIfGone();
-    Collect(-1);
+    Collect(machine, -1);
     CatchUp(machine);
   }
 }
@@ -239,7 +249,7 @@ void TerminalFrontend::PollKey(pc::Machine& machine) {
   uint64_t now = MonotonicMilliseconds();
   uint64_t refresh = now + static_cast<uint64_t>(pacer_.MillisecondsToRefresh(now));
   while (now < refresh) {
-    bool came = Collect(static_cast<int>(refresh - now));
+    bool came = Collect(machine, static_cast<int>(refresh - now));
     // A picture kept back goes as soon as the terminal has taken the frame
     // before it, not a refresh later.
     CatchUp(machine);
@@ -257,7 +267,7 @@ void TerminalFrontend::Delay(pc::Machine& machine, uint16_t milliseconds) {
   for (;;) {
     uint64_t now = MonotonicMicroseconds();
     if (now >= end) break;
-    Collect(static_cast<int>((end - now + 999) / 1000));
+    Collect(machine, static_cast<int>((end - now + 999) / 1000));
     TypeKeys(machine);
     CatchUp(machine);
   }

@@ -66,10 +66,11 @@ class TerminalFrontend : public pc::Frontend {
   void ConfigureGraphics();
   // Waits up to `milliseconds` (-1: until something happens) for input or a
   // wake, and reads what came, sending more of a frame whenever the terminal
-  // has room; true when input or a wake came.
-  bool Collect(int milliseconds);
-  // Types the keys read into the BIOS buffer, as many as it takes; drops
-  // them while the terminal is too small for the screen.
+  // has room; true when input or a wake came. Keys are typed as they come.
+  bool Collect(pc::Machine& machine, int milliseconds);
+  // Types the keys read into the BIOS buffer, as many as it takes (the
+  // decoder holds the rest, a few); drops them while the terminal is too
+  // small for the screen.
   void TypeKeys(pc::Machine& machine);
   // Throws RunAborted when the terminal has gone or was given back.
   void EndIfGone() const;
@@ -79,7 +80,8 @@ class TerminalFrontend : public pc::Frontend {
   TerminalAnswers answers_;
   AnsweredSize answeredSize_;  // where the window gives no size
   KeyDecoder decoder_;
-  uint16_t heldKey_ = 0;  // a key the full BIOS buffer did not take yet
+  uint64_t droppedKeys_ = 0;  // the decoder's count of dropped keys, as last seen
+  pc::DroppedKeyBeep droppedKeyBeep_;
   bool inputEnded_ = false;
   bool woken_ = false;  // resized or continued: measure and redraw everything
 

@@ -1,7 +1,7 @@
 // One run of the program: a fresh instance of the module (vedigra-web.js) on
 // the compiled WebAssembly and the samples that the loader kept, and the
 // page's side of the module's wait points (Module.page: show, nextKey,
-// refresh, tone, ended). The texts the page hands the module are written
+// refresh, tone, beep, ended). The texts the page hands the module are written
 // into its buffers (vedigra-web's main.cpp) and the export called directly:
 // emscripten's ccall would put them on the stack, which a sleeping program
 // restores only when it next wakes.
@@ -38,6 +38,7 @@ export class Run {
         nextKey: () => this.NextKey(),
         refresh: (deadline) => this.Refresh(deadline),
         tone: (hertz) => speaker.Tone(hertz),
+        beep: () => speaker.Beep(),
         ended: (exitCode, lastWords) => this.End(exitCode, lastWords),
       },
       print: (text) => console.log(text),

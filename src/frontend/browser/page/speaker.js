@@ -7,12 +7,16 @@
 // another does not wait for it to resume.
 const kSuspendAfterMilliseconds = 400;
 const kVolume = 0.08;
+// The keyboard's beep when a key finds its buffer full.
+const kBeepHertz = 1000;
+const kBeepSeconds = 0.1;
 
 export class Speaker {
   constructor() {
     this.audio = null;
     this.oscillator = null;
     this.suspendTimer = null;
+    this.beeps = 0;  // for the page's tests
   }
 
   // Called on a key or a touch: the user's gesture that lets the page sound.
@@ -51,6 +55,26 @@ export class Speaker {
     gain.gain.value = kVolume;
     this.oscillator.connect(gain).connect(this.audio.destination);
     this.oscillator.start();
+  }
+
+  // The keyboard's beep: short, on an oscillator of its own, so that it
+  // never cuts the speaker's tone.
+  Beep() {
+    ++this.beeps;
+    if (!this.audio) return;
+    if (this.audio.state === 'suspended') this.audio.resume();
+    const beep = this.audio.createOscillator();
+    beep.type = 'square';
+    beep.frequency.value = kBeepHertz;
+    const gain = this.audio.createGain();
+    gain.gain.value = kVolume;
+    beep.connect(gain).connect(this.audio.destination);
+    beep.start();
+    beep.stop(this.audio.currentTime + kBeepSeconds);
+    beep.onended = () => {
+      beep.disconnect();
+      if (!this.oscillator && !this.suspendTimer) this.audio.suspend();
+    };
   }
 
   // 'running', 'suspended' or 'none' (no sound allowed yet), for the page's tests.

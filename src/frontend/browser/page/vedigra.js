@@ -40,6 +40,7 @@ const vedigra = {
   // The kind and size of the picture shown: 'dark', 'text' or 'graphics'.
   shown: () => screen.Describe(),
   speaker: () => speaker.State(),
+  beeps: () => speaker.beeps,
 };
 window.vedigra = vedigra;
 
