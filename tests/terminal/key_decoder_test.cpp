@@ -431,6 +431,8 @@ TEST(KeyDecoder, EightBitIntroducersOpenSequences) {
     }
     EXPECT_EQ(Keys(decoder), (std::vector<uint16_t>{Letter('a'), Letter('b')})) << c.bytes + 1;
   }
+  // No ESC came before an 8-bit answer, whatever came before it.
+  EXPECT_EQ(Decode("\x1b\x1bx\x9b?62;4c"), std::vector<uint16_t>{Alt('x')});
 }
 
 // The decoder holds the keys that the BIOS buffer has no room for yet, a
