@@ -45,6 +45,8 @@ bool BrowserFrontend::KeyDown(std::string_view key, std::string_view code, unsig
   } else if (droppedKeyBeep_.Dropped(NowMilliseconds())) {
     BeepOnPage();
   }
+  // The program is at one of its waits: the key goes in at once.
+  if (waiting_ != nullptr) TypeKeys(*waiting_);
   return true;
 }
 
@@ -78,7 +80,8 @@ void BrowserFrontend::TypeKeys(pc::Machine& machine) {
   while (!keys_.empty() && machine.TypeKey(keys_.front())) keys_.pop_front();
 }
 
-void BrowserFrontend::EnterWait() {
+void BrowserFrontend::EnterWait(pc::Machine& machine) {
+  waiting_ = &machine;
   Fault fault = faultAtNextWait_;
   faultAtNextWait_ = Fault::kNone;
   switch (fault) {
@@ -99,7 +102,7 @@ void BrowserFrontend::EnterWait() {
 }
 
 void BrowserFrontend::AwaitKey(pc::Machine& machine) {
-  EnterWait();
+  EnterWait(machine);
   Present(machine);
   for (;;) {
     TypeKeys(machine);
@@ -114,7 +117,7 @@ void BrowserFrontend::AwaitKey(pc::Machine& machine) {
 // otherwise), so it waits for the key as AwaitKey does: the page asks the
 // browser for no frame while the screen is unchanged.
 void BrowserFrontend::PollKey(pc::Machine& machine) {
-  EnterWait();
+  EnterWait(machine);
   if (!Present(machine)) {
     TypeKeys(machine);
     if (!machine.KeyWaiting()) WaitForKeyOnPage();
@@ -129,7 +132,7 @@ void BrowserFrontend::PollKey(pc::Machine& machine) {
 }
 
 void BrowserFrontend::Delay(pc::Machine& machine, uint16_t milliseconds) {
-  EnterWait();
+  EnterWait(machine);
   Present(machine);
   emscripten_sleep(milliseconds);
   TypeKeys(machine);

@@ -22,11 +22,12 @@ namespace frontend::browser {
 
 class BrowserFrontend : public pc::Frontend {
  public:
-  // A keydown event of the page (browser_keys.h), held for the keyboard
-  // until the BIOS buffer has room (pc::kHeldKeys at most: one that finds
-  // them all held is dropped, with the keyboard's beep once a burst); false
-  // when the program has no use for the key. Called by the page at any time,
-  // the program waiting or not.
+  // A keydown event of the page (browser_keys.h), typed into the BIOS
+  // buffer (at once while the program waits), or held until the buffer has
+  // room: pc::kHeldKeys at most, and one that finds them all held is
+  // dropped, with the keyboard's beep once a burst. False when the program
+  // has no use for the key. Called by the page at any time, the program
+  // waiting or not.
   bool KeyDown(std::string_view key, std::string_view code, unsigned modifiers);
   // Shows the monitor now, outside the program's waits (once a run has ended).
   void Show(pc::Machine& machine);
@@ -44,10 +45,12 @@ class BrowserFrontend : public pc::Frontend {
   // Hands the monitor's picture to the page when it changed; true then.
   bool Present(pc::Machine& machine);
   void TypeKeys(pc::Machine& machine);
-  void EnterWait();
+  // Where a wait begins: its machine is the one keys go to from then on.
+  void EnterWait(pc::Machine& machine);
 
   std::deque<uint16_t> keys_;
   pc::DroppedKeyBeep droppedKeyBeep_;
+  pc::Machine* waiting_ = nullptr;  // the machine of the program's waits, once it has waited
   pc::MonitorPicture picture_;
   pc::MonitorPicture shown_;
   bool shownKnown_ = false;
