@@ -1,6 +1,7 @@
 // How fast DOS lists a large directory: the selector's reading of the first
-// 200 entries of 5000 (FindFirst snapshots them all), against the host's own
-// listing of the same directory with a stat of every entry.
+// 200 entries of 5000 (FindFirst lists them all, and each entry found is
+// looked at on the host), against the host's own listing of the same
+// directory with a stat of every entry.
 //
 //   vedigra-dos-bench [files]
 

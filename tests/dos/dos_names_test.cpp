@@ -90,25 +90,29 @@ TEST(DosNames, ManySimilarNamesAreUniqueAndStable) {
 TEST(DosNames, NamesGivenBeforeHoldAgainstNewcomers) {
   struct Case {
     const char* what;
-    GivenNames given;
     std::vector<std::string> host;
+    std::vector<std::string> given;  // for each host name, "" for none
+    std::vector<std::string> taken;
     std::vector<std::string> dos;
   };
   const Case cases[] = {
       {"a newcomer earlier in the order takes the next tail",
-       {{"b-long-name.gif", "B-LONG~1.GIF"}, {"b-long-other.gif", "B-LONG~2.GIF"}},
        {"b-long-aaa.gif", "b-long-name.gif", "b-long-other.gif"},
+       {"", "B-LONG~1.GIF", "B-LONG~2.GIF"},
+       {"B-LONG~1.GIF", "B-LONG~2.GIF"},
        {"B-LONG~3.GIF", "B-LONG~1.GIF", "B-LONG~2.GIF"}},
       {"a gone host keeps its alias from the others",
-       {{"b-long-name.gif", "B-LONG~1.GIF"}, {"b-long-other.gif", "B-LONG~2.GIF"}},
        {"b-long-aaa.gif", "b-long-name.gif"},
+       {"", "B-LONG~1.GIF"},
+       {"B-LONG~1.GIF", "B-LONG~2.GIF"},
        {"B-LONG~3.GIF", "B-LONG~1.GIF"}},
       {"a name that fits gives way to one handed out",
-       {{"a.gif", "A.GIF"}},
        {"A.GIF", "a.gif"},
+       {"", "A.GIF"},
+       {"A.GIF"},
        {"A~1.GIF", "A.GIF"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(DosNamesFor(c.host, c.given), c.dos) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(DosNamesFor(c.host, c.given, c.taken), c.dos) << c.what;
 }
 
 struct MatchCase {

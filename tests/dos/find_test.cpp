@@ -139,19 +139,34 @@ TEST_F(FindTest, AnEndedSearchStaysEnded) {
   EXPECT_EQ(dos::FindNext(never), dos::kNoMoreFiles);
 }
 
-TEST_F(FindTest, EachSearchKeepsItsOwnSnapshot) {
+// A search goes on through its directory's names as last listed, and looks
+// at each entry on the host when it comes to it.
+TEST_F(FindTest, ASearchLooksAtEachEntryWhenItComesToIt) {
   dos::FindData files{};
+  ASSERT_EQ(dos::FindFirst("C:\\*.GIF", 0, files), dos::kOk);
+  EXPECT_STREQ(files.name, "A.GIF");
+  std::filesystem::remove(tree_.Path("b.gif"));  // gone before the search reaches it
+  tree_.File("c.gif");                           // in no listing yet
+  Names fileNames;
+  while (dos::FindNext(files) == dos::kOk) fileNames.emplace_back(files.name);
+  EXPECT_EQ(fileNames, Names{"LOCKED.GIF"});
+
+  // Two searches at once, each keeps its own place.
   dos::FindData all{};
   ASSERT_EQ(dos::FindFirst("C:\\*.GIF", 0, files), dos::kOk);
   ASSERT_EQ(dos::FindFirst("C:\\*.*", kDirectories, all), dos::kOk);
-  tree_.File("0.gif");                           // comes after the snapshot
-  std::filesystem::remove(tree_.Path("b.gif"));  // goes after it
-  Names fileNames{files.name};
+  fileNames = {files.name};
   Names allNames{all.name};
-  while (dos::FindNext(files) == dos::kOk) fileNames.emplace_back(files.name);
-  while (dos::FindNext(all) == dos::kOk) allNames.emplace_back(all.name);
-  EXPECT_EQ(fileNames, (Names{"A.GIF", "B.GIF", "LOCKED.GIF"}));
-  EXPECT_EQ(allNames.size(), 6u);
+  bool filesGoOn = true;
+  bool allGoOn = true;
+  while (filesGoOn || allGoOn) {
+    filesGoOn = filesGoOn && dos::FindNext(files) == dos::kOk;
+    if (filesGoOn) fileNames.emplace_back(files.name);
+    allGoOn = allGoOn && dos::FindNext(all) == dos::kOk;
+    if (allGoOn) allNames.emplace_back(all.name);
+  }
+  EXPECT_EQ(fileNames, (Names{"A.GIF", "C.GIF", "LOCKED.GIF"}));
+  EXPECT_EQ(allNames, (Names{"A.GIF", "C.GIF", "LOCKED.GIF", "PHOTO.JPG", "PICS", "README"}));
 }
 
 TEST_F(FindTest, TheVolumeLabelIsAnEntryOfTheRootOnly) {

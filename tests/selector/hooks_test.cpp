@@ -161,5 +161,42 @@ TEST_F(HooksTest, AnAliasKeepsNamingTheFileItWasListedFor) {
   EXPECT_EQ(Pc().machine().dos().OpenFileCount(), 0);
 }
 
+// The directory deleted and made again while its list is on the screen (a
+// new inode, and "long name three.gif" now first of the long names): the
+// alias of the file gone names nothing, the others still their own files,
+// and a newcomer takes a tail no list has shown.
+TEST_F(HooksTest, AnAliasNamesNothingOnceItsFileWentWithItsDirectory) {
+  // Made beside the old one and moved in its place: an inode of its own.
+  auto makePics = [this](std::initializer_list<const char*> names) {
+    tree.Directory("new");
+    for (const char* name : names) {
+      std::ofstream(tree.Path("new/long name " + std::string(name) + ".gif")) << name;
+    }
+    std::filesystem::remove_all(tree.Path("pics"));
+    std::filesystem::rename(tree.Path("new"), tree.Path("pics"));
+  };
+  makePics({"one", "three", "two"});
+  Start();
+  whenF2 = [&] { makePics({"three", "two"}); };
+  EXPECT_EQ(Select({kLook, kF2, kEnter, kEsc}, "C:\\PICS", OpeningFileHook), "!");
+  EXPECT_THAT(looks, ElementsAre(FileEntry("LONGNA~1.GIF")));
+  ASSERT_EQ(fileHookCalls.size(), 1u);
+  EXPECT_EQ(fileHookCalls[0].name, "C:\\PICS\\LONGNA~1.GIF");
+  EXPECT_EQ(openError, dos::kFileNotFound);
+  EXPECT_EQ(bytesRead, "");
+
+  // The next list: the two left keep their names, and a newcomer first in
+  // the order takes the next tail, not the one gone.
+  whenF2 = [&] { makePics({"four", "three", "two"}); };
+  looks.clear();
+  EXPECT_EQ(Select({kLook, kF2, kEnter, kEsc}, "C:\\PICS", OpeningFileHook), "!");
+  EXPECT_THAT(looks, ElementsAre(FileEntry("LONGNA~2.GIF")));
+  EXPECT_EQ(fileHookCalls.back().name, "C:\\PICS\\LONGNA~2.GIF");
+  EXPECT_EQ(bytesRead, "three");
+  EXPECT_EQ(Select({kLook, kRight, kLook, kRight, kLook, kEsc}, "C:\\PICS"), "!");
+  EXPECT_THAT(looks, ElementsAre(FileEntry("LONGNA~2.GIF"), FileEntry("LONGNA~2.GIF"),
+                                 FileEntry("LONGNA~3.GIF"), FileEntry("LONGNA~4.GIF")));
+}
+
 }  // namespace
 }  // namespace selector_test

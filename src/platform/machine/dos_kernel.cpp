@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/machine/dos_names.h"
+#include "platform/machine/handed_out_names.h"
 #include "platform/machine/host_directory.h"
 #include "platform/machine/host_drives.h"
 #include "platform/machine/host_errors.h"
@@ -136,44 +137,37 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint8_t attributes, dos::Find
   if (uint16_t error = drives_.ResolvePattern(pattern, place, namePattern); error != dos::kOk) {
     return error;
   }
-  HostDirectory directory;
-  DirectoryNames names;
-  if (uint16_t error = directory.Open(place.hostPath); error != dos::kOk) return error;
-  if (uint16_t error = drives_.ReadNames(directory, names); error != dos::kOk) return error;
+  DirectoryNames* names = nullptr;
+  if (uint16_t error = drives_.ListDirectory(place.hostPath, true, names); error != dos::kOk) {
+    return error;
+  }
 
-  Search search{nextSearchId_++, {}, 1};
-  PaddedName wanted = PadName(namePattern);
-  auto matches = [&](std::string_view name) { return MatchesPattern(wanted, PadName(name)); };
-  auto add = [&](std::string_view name, const EntryDetails& details) {
+  Search search{nextSearchId_++, place.hostPath, PadName(namePattern), attributes, {}, {}};
+  auto matches = [&](std::string_view name) {
+    return MatchesPattern(search.pattern, PadName(name));
+  };
+  auto lead = [&](std::string_view name, const EntryDetails& details) {
     if (Admits(attributes, details.attribute)) {
-      search.entries.push_back(FindDataOf(search.id, name, details));
+      search.leading.push_back(FindDataOf(search.id, name, details));
     }
   };
-  EntryDetails self = directory.DescribeSelf();
+  EntryDetails self = DescribeDirectory(place.hostPath);
   std::string label = drives_.VolumeLabelName(place.drive);
   if (place.steps.empty() && !label.empty() && matches(label)) {
     EntryDetails labelEntry = self;
     labelEntry.attribute = dos::kVolumeLabel;
-    add(label, labelEntry);
+    lead(label, labelEntry);
   }
   if (!place.steps.empty()) {
-    if (matches(".")) add(".", self);
-    if (matches("..")) add("..", self);
-  }
-  for (std::size_t i : names.InDosOrder()) {
-    if (!matches(names.dos[i])) continue;  // before the host is asked
-    EntryDetails details;
-    if (directory.Describe(names.host[i], details)) add(names.dos[i], details);
+    if (matches(".")) lead(".", self);
+    if (matches("..")) lead("..", self);
   }
 
-  if (search.entries.empty()) {
+  if (Next(search, *names, found) != dos::kOk) {
     return HasWildcard(namePattern) ? dos::kNoMoreFiles : dos::kFileNotFound;
   }
-  found = search.entries.front();
-  if (search.entries.size() > 1) {
-    searches_.push_back(std::move(search));
-    if (searches_.size() > kSearchesKept) searches_.pop_front();
-  }
+  searches_.push_back(std::move(search));
+  if (searches_.size() > kSearchesKept) searches_.pop_front();
   return dos::kOk;
 }
 
@@ -181,9 +175,35 @@ uint16_t DosKernel::FindNext(dos::FindData& found) {
   auto search = std::find_if(searches_.begin(), searches_.end(),
                              [&found](const Search& s) { return s.id == found.search; });
   if (search == searches_.end()) return dos::kNoMoreFiles;
-  found = search->entries[search->next++];
-  if (search->next == search->entries.size()) searches_.erase(search);
+  DirectoryNames* names = drives_.handedOut().Find(search->directory);
+  if (names == nullptr || Next(*search, *names, found) != dos::kOk) {
+    searches_.erase(search);
+    return dos::kNoMoreFiles;
+  }
   return dos::kOk;
+}
+
+uint16_t DosKernel::Next(Search& search, DirectoryNames& names, dos::FindData& found) const {
+  if (!search.leading.empty()) {
+    found = search.leading.front();
+    search.leading.erase(search.leading.begin());
+    return dos::kOk;
+  }
+  for (std::size_t i = names.FirstAfter(search.after); i < names.inDosOrder.size(); ++i) {
+    NamedEntry& entry = names.entries[names.inDosOrder[i]];
+    EntryDetails details;
+    // The name is matched before the host is asked.
+    if (!entry.present || !MatchesPattern(search.pattern, PadName(entry.dos)) ||
+        !DescribeEntry(search.directory, entry.host, details) ||
+        !Admits(search.attributes, details.attribute)) {
+      continue;
+    }
+    names.HandOut(entry);
+    search.after = entry.dos;
+    found = FindDataOf(search.id, entry.dos, details);
+    return dos::kOk;
+  }
+  return dos::kNoMoreFiles;
 }
 
 int DosKernel::OpenFileCount() const {

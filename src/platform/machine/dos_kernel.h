@@ -9,11 +9,17 @@
 // Files are only read: an open with write access (mode 1 or 2) checks that
 // the user may write the file (5 when not) and writes nothing.
 //
-// Searches: FindFirst takes one snapshot of the matching entries, kept under
-// the id in FindData::search until FindNext has handed out the last; the
-// latest kSearchesKept searches are kept, so one left unfinished is dropped
-// in time. An entry is found when its name matches the pattern as DOS
-// matches (dos_names.h) and the search attribute admits it: normal,
+// Searches: FindFirst lists the directory (bringing its record of names up
+// to date, handed_out_names.h), and each call goes on through that record
+// in the order of the DOS names, from the last name it found, looking at
+// each entry on the host as it comes to it: an entry gone by then is not
+// found, one that a later listing brings in after that point is. A search
+// is kept under the id in FindData::search until FindNext finds no more; it
+// holds its place, not the entries, so it costs little memory however large
+// the directory, and the latest kSearchesKept are kept, so one left
+// unfinished is dropped in time (as is one whose directory's record has
+// been forgotten). An entry is found when its name matches the pattern as
+// DOS matches (dos_names.h) and the search attribute admits it: normal,
 // read-only and archived entries always, hidden, system and directory
 // entries when their bit is asked for, the volume label only when bit 3 is
 // asked and only at the root of a drive that has one (first, before the
@@ -24,15 +30,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/dos.h"
 #include "platform/machine/dos_memory.h"
+#include "platform/machine/dos_names.h"
 
 namespace pc {
 
 class Machine;
 class HostDrives;
+struct DirectoryNames;
 
 class DosKernel {
  public:
@@ -74,9 +83,14 @@ class DosKernel {
   };
   struct Search {
     uint32_t id;
-    std::vector<dos::FindData> entries;
-    std::size_t next;
+    std::string directory;  // the host directory, as its record of names goes by
+    PaddedName pattern;
+    uint8_t attributes;
+    std::vector<dos::FindData> leading;  // the volume label, "." and "..", still to come
+    std::string after;                   // the DOS name of the last entry found
   };
+
+  uint16_t Next(Search& search, DirectoryNames& names, dos::FindData& found) const;
 
   HostDrives& drives_;
   bool extendedBreak_;

@@ -97,20 +97,22 @@ bool FitsDosName(std::string_view hostName) {
 }
 
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames) {
-  return DosNamesFor(hostNames, GivenNames());
+  return DosNamesFor(hostNames, std::vector<std::string>(hostNames.size()), {});
 }
 
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames,
-                                     const GivenNames& given) {
-  std::vector<std::string> names(hostNames.size());
-  std::unordered_set<std::string> taken;
-  for (const auto& [host, dos] : given) taken.insert(dos);
-  for (std::size_t i = 0; i < hostNames.size(); ++i)
-    if (auto kept = given.find(hostNames[i]); kept != given.end()) names[i] = kept->second;
+                                     std::vector<std::string> names,
+                                     const std::vector<std::string>& taken) {
+  // Views of `taken` and of `names`, whose strings stay where they are.
+  std::unordered_set<std::string_view> used(taken.begin(), taken.end());
+  auto give = [&used](std::string& name, std::string candidate) {
+    if (used.contains(candidate)) return false;
+    name = std::move(candidate);
+    used.insert(name);
+    return true;
+  };
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (!names[i].empty() || !FitsDosName(hostNames[i])) continue;
-    std::string name = UpperCased(hostNames[i]);
-    if (taken.insert(name).second) names[i] = std::move(name);
+    if (names[i].empty() && FitsDosName(hostNames[i])) give(names[i], UpperCased(hostNames[i]));
   }
   // The aliases with tails of one width ("~1" to "~9", "~10" to "~99", ...)
   // keep the same characters of a stem's base, so stems alike in those
@@ -123,12 +125,7 @@ std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames,
          ++width, first *= 10) {
       std::string family = stem.base.substr(0, kBaseLength - width) + '.' + stem.extension;
       unsigned& tail = nextTail.try_emplace(family + std::to_string(width), first).first->second;
-      while (tail < first * 10) {
-        std::string alias = Alias(stem, tail++);
-        if (taken.insert(alias).second) {
-          names[i] = std::move(alias);
-          break;
-        }
+      while (tail < first * 10 && !give(names[i], Alias(stem, tail++))) {
       }
     }
   }

@@ -12,14 +12,13 @@
 // that a numeric tail fits: "long name.gif" is LONGNA~1.GIF, ".git" GIT~1.
 // Within one directory the host names are taken in bytewise order: names
 // that fit claim their own first, then the others take the lowest free tail.
-// A name once handed out keeps naming its host entry in every later listing,
-// whatever entries appear beside it; when the entry is gone the name stays
-// taken and names nothing, so it can never come to name another file.
+// What names a directory handed out before is the caller's to give
+// (handed_out_names.h keeps it), so that a name keeps naming its host entry
+// whatever entries appear beside it.
 
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace pc {
@@ -31,13 +30,13 @@ bool FitsDosName(std::string_view hostName);
 // without "." and "..". One name for each, in the same order, all unique.
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames);
 
-// The DOS names handed out in one directory, by host name.
-using GivenNames = std::unordered_map<std::string, std::string>;
-// The same with the names given before: a host name in `given` keeps its
-// name, the others take theirs among the names that no entry of `given`
-// holds, present or gone.
+// The same in a directory where names were handed out before: `names[i]`
+// is the name hostNames[i] was given then, empty for none, and `taken` every
+// name given then, whether its entry is still there or gone. A name given
+// stays; the empty ones are filled with names not taken.
 std::vector<std::string> DosNamesFor(const std::vector<std::string>& hostNames,
-                                     const GivenNames& given);
+                                     std::vector<std::string> names,
+                                     const std::vector<std::string>& taken);
 
 // A name or a pattern as DOS compares them: 8 characters of base and 3 of
 // extension, upper-cased and padded with blanks; a '*' fills the rest of its

@@ -1,5 +1,6 @@
 #include "platform/machine/host_directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,11 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <numeric>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/machine/dos_names.h"
 #include "platform/machine/host_errors.h"
 
 namespace pc {
@@ -66,93 +65,53 @@ bool UserMayWrite(int directoryFd, const char* name, const struct stat& status) 
          faccessat(directoryFd, name, W_OK, AT_EACCESS) == 0;
 }
 
-const std::string* DirectoryNames::HostNameOf(std::string_view dosName) const {
-  auto found = std::find(dos.begin(), dos.end(), dosName);
-  return found == dos.end() ? nullptr : &host[static_cast<std::size_t>(found - dos.begin())];
-}
-
-const std::string* DirectoryNames::DosNameOf(std::string_view hostName) const {
-  auto found = std::lower_bound(host.begin(), host.end(), hostName);
-  return found == host.end() || *found != hostName
-             ? nullptr
-             : &dos[static_cast<std::size_t>(found - host.begin())];
-}
-
-std::vector<std::size_t> DirectoryNames::InDosOrder() const {
-  std::vector<std::size_t> order(dos.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [this](std::size_t a, std::size_t b) { return dos[a] < dos[b]; });
-  return order;
-}
-
-HostDirectory::~HostDirectory() {
-  if (directory_ != nullptr) closedir(directory_);
-}
-
-uint16_t HostDirectory::Open(const std::string& path) {
+uint16_t ListHostDirectory(const std::string& path, std::vector<std::string>& hostNames) {
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return DosDirectoryErrorOf(errno);
-  directory_ = fdopendir(fd);
-  if (directory_ == nullptr) {
+  DIR* directory = fdopendir(fd);
+  if (directory == nullptr) {
     int error = errno;
     close(fd);
     return DosDirectoryErrorOf(error);
   }
-  return dos::kOk;
-}
-
-uint16_t HostDirectory::ReadNames(DirectoryNames& names, HandedOutNames& handedOut) {
-  names.host.clear();
-  if (directory_ == nullptr) return dos::kPathNotFound;  // not opened, or its Open failed
-  rewinddir(directory_);
+  hostNames.clear();
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(directory_);
+    const dirent* entry = readdir(directory);
     if (entry == nullptr) break;
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.host.emplace_back(entry->d_name);
+    hostNames.emplace_back(entry->d_name);
   }
-  if (errno != 0) return DosDirectoryErrorOf(errno);
-  std::sort(names.host.begin(), names.host.end());
-  struct stat self {};
-  if (fstat(dirfd(directory_), &self) != 0) return DosDirectoryErrorOf(errno);
-  GivenNames& given = handedOut.In(self);
-  names.dos = DosNamesFor(names.host, given);
-  for (std::size_t i = 0; i < names.host.size(); ++i)
-    given.try_emplace(names.host[i], names.dos[i]);
+  int error = errno;
+  closedir(directory);
+  if (error != 0) return DosDirectoryErrorOf(error);
+  std::sort(hostNames.begin(), hostNames.end());
   return dos::kOk;
 }
 
-bool HostDirectory::Describe(const std::string& hostName, EntryDetails& details) const {
-  int fd = dirfd(directory_);
+bool DescribeEntry(const std::string& directory, const std::string& hostName,
+                   EntryDetails& details) {
+  std::string path = directory.back() == '/' ? directory + hostName : directory + "/" + hostName;
   struct stat status {};
-  if (fstatat(fd, hostName.c_str(), &status, 0) != 0) return false;
+  if (stat(path.c_str(), &status) != 0) return false;
   uint8_t attribute = hostName[0] == '.' ? dos::kHidden : 0;
   if (S_ISDIR(status.st_mode)) {
     attribute |= dos::kDirectory;
   } else if (S_ISREG(status.st_mode)) {
     attribute |= dos::kArchive;
-    if (!UserMayWrite(fd, hostName.c_str(), status)) attribute |= dos::kReadOnly;
+    if (!UserMayWrite(AT_FDCWD, path.c_str(), status)) attribute |= dos::kReadOnly;
   }
   details = DetailsOf(status, attribute);
   return true;
 }
 
-EntryDetails HostDirectory::DescribeSelf() const {
+EntryDetails DescribeDirectory(const std::string& path) {
   struct stat status {};
-  fstat(dirfd(directory_), &status);
+  stat(path.c_str(), &status);
   return DetailsOf(status, dos::kDirectory);
-}
-
-uint16_t ReadDirectoryNames(const std::string& path, DirectoryNames& names,
-                            HandedOutNames& handedOut) {
-  HostDirectory directory;
-  uint16_t error = directory.Open(path);
-  return error != dos::kOk ? error : directory.ReadNames(names, handedOut);
 }
 
 }  // namespace pc

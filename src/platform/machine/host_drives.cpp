@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine/dos_names.h"
+#include "platform/machine/handed_out_names.h"
 #include "platform/machine/host_directory.h"
 #include "platform/machine/machine.h"
 
@@ -138,6 +139,11 @@ void HostDrives::StartIn(const std::string& startDirectory) {
     drive.root = *start;
     return;
   }
+  // The current directory keeps its names for good, the way to it too.
+  for (std::size_t depth = 0; depth < steps.size(); ++depth) {
+    std::vector<PathStep> above(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(depth));
+    handedOut_.Pin(Joined(drive.root, above), steps[depth].host, steps[depth].dos);
+  }
   drive.current = std::move(steps);
 }
 
@@ -217,14 +223,15 @@ uint16_t HostDrives::Walk(const DosPathParts& parts, std::size_t count, bool las
       place.steps.push_back(drive.current[depth]);
       continue;
     }
-    DirectoryNames names;
-    if (uint16_t error = ReadDirectoryNames(Joined(drive.root, place.steps), names, handedOut_);
+    DirectoryNames* names = nullptr;
+    if (uint16_t error = ListDirectory(Joined(drive.root, place.steps), false, names);
         error != dos::kOk) {
       return error;
     }
-    const std::string* host = names.HostNameOf(*dosName);
-    if (host == nullptr) return missing;
-    place.steps.push_back({*host, std::move(*dosName)});
+    NamedEntry* entry = names->ByDosName(*dosName);
+    if (entry == nullptr) return missing;
+    names->HandOut(*entry);
+    place.steps.push_back({entry->host, std::move(*dosName)});
   }
   place.hostPath = Joined(drive.root, place.steps);
   return dos::kOk;
@@ -253,11 +260,20 @@ std::optional<std::string> HostDrives::DosNameIn(const Drive& drive,
       drive.current[depth].host == hostName) {
     return drive.current[depth].dos;
   }
-  DirectoryNames names;
-  if (ReadDirectoryNames(Joined(drive.root, steps), names, handedOut_) != dos::kOk)
-    return std::nullopt;
-  const std::string* dos = names.DosNameOf(hostName);
-  return dos == nullptr ? std::nullopt : std::optional<std::string>(*dos);
+  DirectoryNames* names = nullptr;
+  if (ListDirectory(Joined(drive.root, steps), false, names) != dos::kOk) return std::nullopt;
+  NamedEntry* entry = names->ByHostName(hostName);
+  if (entry == nullptr) return std::nullopt;
+  names->HandOut(*entry);
+  return entry->dos;
+}
+
+uint16_t HostDrives::ListDirectory(const std::string& hostPath, bool search,
+                                   DirectoryNames*& names) const {
+  std::vector<std::string> hostNames;
+  if (uint16_t error = ListHostDirectory(hostPath, hostNames); error != dos::kOk) return error;
+  names = &handedOut_.Update(hostPath, std::move(hostNames), search);
+  return dos::kOk;
 }
 
 std::optional<std::string> HostDrives::DosPathOf(const std::string& hostPath) const {

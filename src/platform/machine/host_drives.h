@@ -14,8 +14,9 @@
 // on the path, not on the host: ".." at a drive's root is a missing path, and
 // nothing leads above a drive's root (symbolic links inside it are followed).
 // Blanks at the end of a name are no part of it; '/' separates like '\'.
-// Every listing goes through the drives' record of the names handed out, so
-// a DOS name once seen keeps leading to the same host entry, or to nothing.
+// Every listing goes through the drives' record of the names handed out
+// (handed_out_names.h), so a DOS name once seen keeps leading to the same
+// host entry, or to nothing.
 //
 // DOS's current directory of C: is setup.startDirectory, other drives start
 // at their root. When the start directory's DOS path is longer than DOS
@@ -30,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine/host_directory.h"
+#include "platform/machine/handed_out_names.h"
 
 namespace pc {
 
@@ -77,11 +78,12 @@ class HostDrives {
   // several drives hold it, the one mounted deepest names it.
   std::optional<std::string> DosPathOf(const std::string& hostPath) const;
 
-  // A directory's names as every listing of the machine gives them: each
-  // keeps the DOS name it was first handed out under.
-  uint16_t ReadNames(HostDirectory& directory, DirectoryNames& names) const {
-    return directory.ReadNames(names, handedOut_);
-  }
+  // A host directory listed, and its record of names brought up to date
+  // (handed_out_names.h): for a search, or on the way along a path. 0, or
+  // the DOS error of a directory that cannot be read.
+  uint16_t ListDirectory(const std::string& hostPath, bool search, DirectoryNames*& names) const;
+  // The record of the names handed out, where a search finds its directory's.
+  HandedOutNames& handedOut() const { return handedOut_; }
 
   // A drive's volume label (up to 11 characters, upper case; "" for none).
   // A search at the drive's root that asks for it finds it as an entry,
