@@ -1,6 +1,8 @@
-#include "frontend/terminal/cell_look.h"
+#include "frontend/shared/cell_look.h"
 
 #include <gtest/gtest.h>
+
+#include "frontend/terminal/sgr.h"
 
 namespace frontend {
 namespace {

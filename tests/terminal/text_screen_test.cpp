@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp437.h"
-#include "frontend/terminal/cell_look.h"
+#include "frontend/shared/cell_look.h"
 #include "virtual_terminal.h"
 
 namespace frontend {

@@ -1,8 +1,8 @@
-#include "frontend/terminal/graphics/frame_pacer.h"
+#include "frontend/shared/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
-namespace frontend::graphics {
+namespace frontend {
 namespace {
 
 TEST(FramePacer, RefreshesOnASteadyGrid) {
@@ -32,4 +32,4 @@ TEST(FramePacer, ABusySpellStartsTheGridAgain) {
 }
 
 }  // namespace
-}  // namespace frontend::graphics
+}  // namespace frontend

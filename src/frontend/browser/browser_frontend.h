@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "frontend/browser/raster.h"
-#include "frontend/terminal/graphics/frame_pacer.h"
+#include "frontend/shared/frame_pacer.h"
 #include "platform/frontend.h"
 #include "platform/monitor.h"
 
@@ -55,7 +55,7 @@ class BrowserFrontend : public pc::Frontend {
   pc::MonitorPicture shown_;
   bool shownKnown_ = false;
   Raster raster_;
-  graphics::FramePacer pacer_;
+  FramePacer pacer_;
   Fault faultAtNextWait_ = Fault::kNone;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/terminal/cell_look.h"
+#include "frontend/shared/cell_look.h"
 
 namespace frontend::browser {
 

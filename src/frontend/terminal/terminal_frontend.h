@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/shared/frame_pacer.h"
 #include "frontend/terminal/frame_output.h"
 #include "frontend/terminal/graphics/capabilities.h"
-#include "frontend/terminal/graphics/frame_pacer.h"
 #include "frontend/terminal/graphics/graphics_page.h"
 #include "frontend/terminal/graphics_choice.h"
 #include "frontend/terminal/key_decoder.h"
@@ -102,7 +102,7 @@ class TerminalFrontend : public pc::Frontend {
   graphics::GraphicsPage graphics_;
   pc::GraphicsPicture shownGraphics_;
   bool graphicsKnown_ = false;  // the terminal shows shownGraphics_
-  graphics::FramePacer pacer_;
+  FramePacer pacer_;
 };
 
 }  // namespace frontend

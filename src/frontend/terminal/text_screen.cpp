@@ -1,6 +1,7 @@
 #include "frontend/terminal/text_screen.h"
 
 #include "base/cp437.h"
+#include "frontend/terminal/sgr.h"
 
 namespace frontend {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frontend/terminal/cell_look.h"
+#include "frontend/shared/cell_look.h"
 #include "frontend/terminal/screen_area.h"
 #include "platform/monitor.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/monitor.h"
 
-namespace frontend::graphics {
+namespace frontend {
 
 class FramePacer {
  public:
@@ -25,4 +25,4 @@ class FramePacer {
   uint64_t nextRefresh_ = 0;
 };
 
-}  // namespace frontend::graphics
+}  // namespace frontend

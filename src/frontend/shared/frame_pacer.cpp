@@ -1,6 +1,6 @@
-#include "frontend/terminal/graphics/frame_pacer.h"
+#include "frontend/shared/frame_pacer.h"
 
-namespace frontend::graphics {
+namespace frontend {
 
 int FramePacer::MillisecondsToRefresh(uint64_t now) {
   if (nextRefresh_ + pc::kRefreshMilliseconds < now ||
@@ -11,4 +11,4 @@ int FramePacer::MillisecondsToRefresh(uint64_t now) {
 
 void FramePacer::Refreshed() { nextRefresh_ += pc::kRefreshMilliseconds; }
 
-}  // namespace frontend::graphics
+}  // namespace frontend

@@ -1,4 +1,4 @@
-#include "frontend/terminal/cell_look.h"
+#include "frontend/shared/cell_look.h"
 
 namespace frontend {
 
@@ -20,21 +20,6 @@ CellLook MonochromeLook(uint8_t attribute, bool blinkEnabled) {
   }
   look.blink = blinkEnabled && (attribute & 0x80) != 0;
   return look;
-}
-
-void AppendSgr(const CellLook& look, std::string& out) {
-  struct Rendition {
-    bool CellLook::*flag;
-    const char* parameter;
-  };
-  static constexpr Rendition kRenditions[] = {
-      {&CellLook::intense, ";1"}, {&CellLook::dim, ";2"},     {&CellLook::underline, ";4"},
-      {&CellLook::blink, ";5"},   {&CellLook::reverse, ";7"},
-  };
-  out += "\x1b[0";
-  for (const Rendition& rendition : kRenditions)
-    if (look.*rendition.flag) out += rendition.parameter;
-  out += 'm';
 }
 
 }  // namespace frontend

@@ -1,10 +1,9 @@
 #pragma once
 
-// How the monochrome display shows a text attribute, and the SGR sequence
-// that shows it so in a terminal.
+// How the monochrome display shows a text attribute: in a terminal (the SGR
+// of terminal/sgr.h) and on the page's canvas alike.
 
 #include <cstdint>
-#include <string>
 
 namespace frontend {
 
@@ -22,8 +21,5 @@ struct CellLook {
 // Underline: foreground bits 001. Intense: bit 3. Blink: bit 7, when the
 // card lets it blink. Everything else is normal video.
 CellLook MonochromeLook(uint8_t attribute, bool blinkEnabled);
-
-// Appends the SGR sequence of a look, starting from 0: ESC [ 0 ; ... m.
-void AppendSgr(const CellLook& look, std::string& out);
 
 }  // namespace frontend
