@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Usage: scripts/bench-ab.sh BENCH_A BENCH_B ROUNDS [--corpus DIR]...
+#
+# Two builds of vedigra-bench, A and B, run in turn (A B A B ...) over the same
+# corpus (make bench's by default), ROUNDS times each. Every run gives, for
+# its total and each size class, the load path's and the LZW alone's speed
+# over Wuffs' (or, without Wuffs, over giflib's): a peer timed in the same
+# process, so that the machine's drift between runs cancels out. For each
+# figure it prints A's and B's medians and ranges over the rounds, and the
+# median and range of B over A, taken round by round. Each run's table is
+# kept in AB_KEEP (a folder) when that is set.
+set -euo pipefail
+usage() {
+  echo "usage: $0 BENCH_A BENCH_B ROUNDS [--corpus DIR]..." >&2
+  exit 2
+}
+[ $# -ge 3 ] || usage
+a=$1 b=$2 rounds=$3
+shift 3
+[ $# -gt 0 ] || set -- --corpus samples --corpus tests/fixtures --corpus /usr/share/apache2/icons \
+  --corpus /usr/share/nagios/htdocs/images --corpus /usr/share/doc/sqlite3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The figures of one table, a line each: "GROUP RATIO VALUE", GROUP "total" or
+# a size class, RATIO the column's name (/Wuffs, lzw/Wuffs, ...).
+figures() {
+  awk '
+    /^corpus / || /^size of file/ {
+      n = split($0, h, / +/)
+      for (i = 1; i <= n; ++i) if (h[i] ~ /\//) col[h[i]] = i - n
+      next
+    }
+    /^total / || /^(< 8 KB|8-32 KB|32-128 KB|>= 128 KB) / {
+      group = substr($0, 1, 52); sub(/ +$/, "", group); gsub(/ /, "", group)
+      m = split($0, f, / +/)
+      for (r in col) if (r ~ /^(\/Wuffs|lzw\/Wuffs|\/giflib|lzw\/giflib|lzw\/load)$/)
+        print group, r, f[m + col[r]]
+    }' "$1"
+}
+
+for round in $(seq "$rounds"); do
+  for side in a b; do
+    bench=$a
+    [ "$side" = b ] && bench=$b
+    "$bench" "$@" >"$work/$side.$round.txt"
+    figures "$work/$side.$round.txt" >"$work/$side.$round.fig"
+    [ -n "${AB_KEEP:-}" ] && cp "$work/$side.$round.txt" "$AB_KEEP/$side.$round.txt"
+  done
+  echo "round $round: A $(tail -1 "$work/a.$round.txt")" >&2
+  echo "round $round: B $(tail -1 "$work/b.$round.txt")" >&2
+done
+
+# "GROUP RATIO" then the values of A, of B and of B/A, round by round.
+printf '%-12s %-10s %22s %22s %22s\n' group figure "A median (range)" "B median (range)" "B/A median (range)"
+cat "$work"/a.*.fig | awk '{print $1, $2}' | sort -u | while read -r group ratio; do
+  for round in $(seq "$rounds"); do
+    av=$(awk -v g="$group" -v r="$ratio" '$1 == g && $2 == r {print $3}' "$work/a.$round.fig")
+    bv=$(awk -v g="$group" -v r="$ratio" '$1 == g && $2 == r {print $3}' "$work/b.$round.fig")
+    echo "$av $bv"
+  done | awk -v g="$group" -v r="$ratio" '
+    function median(x, n,   i, j, t) {
+      for (i = 2; i <= n; ++i) for (j = i; j > 1 && x[j - 1] > x[j]; --j) { t = x[j]; x[j] = x[j - 1]; x[j - 1] = t }
+      return n % 2 ? x[(n + 1) / 2] : (x[n / 2] + x[n / 2 + 1]) / 2
+    }
+    function show(x, n,   lo, hi, i) {
+      lo = hi = x[1]; for (i = 2; i <= n; ++i) { if (x[i] < lo) lo = x[i]; if (x[i] > hi) hi = x[i] }
+      return sprintf("%.3f (%.3f-%.3f)", median(x, n), lo, hi)
+    }
+    { ++n; A[n] = $1; B[n] = $2; R[n] = $2 / $1 }
+    END { printf "%-12s %-10s %22s %22s %22s\n", g, r, show(A, n), show(B, n), show(R, n) }'
+done
