@@ -29,14 +29,18 @@ constexpr uint16_t kChunkSize = 8;     // indices of a full chunk, and bytes of 
 constexpr uint16_t kMinCodeSize = 2;
 constexpr uint16_t kMaxCodeSize = 11;
 
-// The strings of the table, by code.
-uint16_t StringLength[kTableSize];
-uint64_t LastChunk[kTableSize];    // the last ((length - 1) mod 8) + 1 indices, the rest zero
-uint16_t ChunkPrefix[kTableSize];  // the code of the string before the last chunk
-
-// A last chunk is stored whole, so up to seven bytes beyond a string are
-// written over; the area has room for them after the longest string.
-uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
+// The decoder's tables and its output area, in one record: the decoding
+// loop reaches all of them from one base register.
+struct LzwTables {
+  // The strings of the table, by code.
+  uint64_t LastChunk[kTableSize];     // the last ((length - 1) mod 8) + 1 indices, the rest zero
+  uint16_t StringLength[kTableSize];  // indices in the string
+  uint16_t ChunkPrefix[kTableSize];   // the code of the string before the last chunk
+  // A last chunk is stored whole, so up to seven bytes beyond a string are
+  // written over; the area has room for them after the longest string.
+  uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
+};
+LzwTables Lzw;
 
 PixelSink Sink = nullptr;
 const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indices
@@ -53,13 +57,13 @@ struct StringParts {
 };
 
 StringParts PartsOf(unsigned code) {
-  return {LastChunk[code], StringLength[code], ChunkPrefix[code]};
+  return {Lzw.LastChunk[code], Lzw.StringLength[code], Lzw.ChunkPrefix[code]};
 }
 
 void SetString(unsigned code, StringParts string) {
-  LastChunk[code] = string.LastChunk;
-  StringLength[code] = static_cast<uint16_t>(string.Length);
-  ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
+  Lzw.LastChunk[code] = string.LastChunk;
+  Lzw.StringLength[code] = static_cast<uint16_t>(string.Length);
+  Lzw.ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
 }
 
 // The colour indices, each a string of its own, of the index or its level.
@@ -84,9 +88,9 @@ uint8_t WriteString(StringParts string, uint8_t* at) {
   uint8_t* chunk = at + ((string.Length - 1u) & ~(kChunkSize - 1u));
   uint64_t bytes = string.LastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
-  for (unsigned code = string.ChunkPrefix; chunk != at; code = ChunkPrefix[code]) {
+  for (unsigned code = string.ChunkPrefix; chunk != at; code = Lzw.ChunkPrefix[code]) {
     chunk -= kChunkSize;
-    bytes = LastChunk[code];
+    bytes = Lzw.LastChunk[code];
     std::memcpy(chunk, &bytes, kChunkSize);
   }
   return static_cast<uint8_t>(bytes);
@@ -240,7 +244,7 @@ void DecodeImage() {
     // first index.
     StringParts string =
         code < nextCode ? PartsOf(code) : Extended(PartsOf(prevCode), prevCode, firstIndex);
-    firstIndex = WriteString(string, OutputArea + filled);
+    firstIndex = WriteString(string, Lzw.OutputArea + filled);
     // Once the table is full, codes go on at 12 bits and add nothing.
     if (nextCode < kTableSize) {
       SetString(nextCode, Extended(PartsOf(prevCode), prevCode, firstIndex));
@@ -254,9 +258,9 @@ void DecodeImage() {
 
     filled += string.Length;
     if (filled >= kHandOverSize) [[unlikely]] {
-      Sink(OutputArea, static_cast<uint16_t>(filled));
+      Sink(Lzw.OutputArea, static_cast<uint16_t>(filled));
       filled = 0;
     }
   } while (ReadCode(bits, codeWidth, code));
-  if (filled > 0) Sink(OutputArea, static_cast<uint16_t>(filled));
+  if (filled > 0) Sink(Lzw.OutputArea, static_cast<uint16_t>(filled));
 }
