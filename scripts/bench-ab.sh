@@ -22,20 +22,30 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The figures of one table, a line each: "GROUP RATIO VALUE", GROUP "total" or
-# a size class, RATIO the column's name (/Wuffs, lzw/Wuffs, ...).
+# The figures of one table, a line each: "GROUP FIGURE VALUE", GROUP "total" or
+# a size class, FIGURE load/PEER or lzw/PEER: the speed of the load path or
+# the LZW alone over a peer's, from the Mpixel/s columns.
 figures() {
   awk '
     /^corpus / || /^size of file/ {
-      n = split($0, h, / +/)
-      for (i = 1; i <= n; ++i) if (h[i] ~ /\//) col[h[i]] = i - n
+      # The decoders are the columns after Mpixel, up to the first ratio.
+      n = split($0, h, / +/); d = 0
+      for (i = 1; i <= n && h[i] != "Mpixel"; ++i) {}
+      for (++i; i <= n && h[i] !~ /\//; ++i) {
+        if (h[i] == "path" || h[i] == "alone") continue
+        name[++d] = h[i] == "load" ? "load" : h[i] == "lzw" ? "lzw" : h[i]
+      }
+      ratios = n - i + 1
       next
     }
     /^total / || /^(< 8 KB|8-32 KB|32-128 KB|>= 128 KB) / {
       group = substr($0, 1, 52); sub(/ +$/, "", group); gsub(/ /, "", group)
       m = split($0, f, / +/)
-      for (r in col) if (r ~ /^(\/Wuffs|lzw\/Wuffs|\/giflib|lzw\/giflib|lzw\/load)$/)
-        print group, r, f[m + col[r]]
+      for (k = 1; k <= d; ++k) speed[name[k]] = f[m - ratios - d + k]
+      for (k = 3; k <= d; ++k) {
+        printf "%s load/%s %.4f\n", group, name[k], speed["load"] / speed[name[k]]
+        if (name[k] == "Wuffs") printf "%s lzw/%s %.4f\n", group, name[k], speed["lzw"] / speed[name[k]]
+      }
     }' "$1"
 }
 
@@ -52,7 +62,7 @@ for round in $(seq "$rounds"); do
 done
 
 # "GROUP RATIO" then the values of A, of B and of B/A, round by round.
-printf '%-12s %-10s %22s %22s %22s\n' group figure "A median (range)" "B median (range)" "B/A median (range)"
+printf '%-10s %-15s %22s %22s %22s\n' group figure "A median (range)" "B median (range)" "B/A median (range)"
 cat "$work"/a.*.fig | awk '{print $1, $2}' | sort -u | while read -r group ratio; do
   for round in $(seq "$rounds"); do
     av=$(awk -v g="$group" -v r="$ratio" '$1 == g && $2 == r {print $3}' "$work/a.$round.fig")
@@ -68,5 +78,5 @@ cat "$work"/a.*.fig | awk '{print $1, $2}' | sort -u | while read -r group ratio
       return sprintf("%.3f (%.3f-%.3f)", median(x, n), lo, hi)
     }
     { ++n; A[n] = $1; B[n] = $2; R[n] = $2 / $1 }
-    END { printf "%-12s %-10s %22s %22s %22s\n", g, r, show(A, n), show(B, n), show(R, n) }'
+    END { printf "%-10s %-15s %22s %22s %22s\n", g, r, show(A, n), show(B, n), show(R, n) }'
 done
