@@ -30,12 +30,14 @@ constexpr uint16_t kMinCodeSize = 2;
 constexpr uint16_t kMaxCodeSize = 11;
 
 // The decoder's tables and its output area, in one record: the decoding
-// loop reaches all of them from one base register.
+// loop reaches all of them from one base register. The entry after the last
+// code, kTableSize, takes the entries a full table would add, unread.
 struct LzwTables {
   // The strings of the table, by code.
-  uint64_t LastChunk[kTableSize];     // the last ((length - 1) mod 8) + 1 indices, the rest zero
-  uint16_t StringLength[kTableSize];  // indices in the string
-  uint16_t ChunkPrefix[kTableSize];   // the code of the string before the last chunk
+  uint64_t LastChunk[kTableSize + 1];     // the last ((length - 1) mod 8) + 1 indices, the rest zero
+  uint16_t StringLength[kTableSize + 1];  // indices in the string
+  uint16_t ChunkPrefix[kTableSize + 1];   // the code of the string before the last chunk
+  uint8_t FirstIndex[kTableSize + 1];     // the string's first index
   // A last chunk is stored whole, so up to seven bytes beyond a string are
   // written over; the area has room for them after the longest string.
   uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
@@ -71,7 +73,9 @@ void SetString(unsigned code, StringParts string) {
 void SetRootStrings(uint16_t clearCode) {
   for (uint16_t code = 0; code < clearCode; ++code) {
     uint8_t index = static_cast<uint8_t>(code);
-    SetString(code, {RootLevels ? RootLevels[index] : index, 1, 0});
+    uint8_t first = RootLevels ? RootLevels[index] : index;
+    SetString(code, {first, 1, 0});
+    Lzw.FirstIndex[code] = first;
   }
 }
 
@@ -83,8 +87,8 @@ StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
   return {prefix.LastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.ChunkPrefix};
 }
 
-// Writes the string from `at` on and gives its first index.
-uint8_t WriteString(StringParts string, uint8_t* at) {
+// Writes the string from `at` on.
+void WriteString(StringParts string, uint8_t* at) {
   uint8_t* chunk = at + ((string.Length - 1u) & ~(kChunkSize - 1u));
   uint64_t bytes = string.LastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
@@ -93,7 +97,6 @@ uint8_t WriteString(StringParts string, uint8_t* at) {
     bytes = Lzw.LastChunk[code];
     std::memcpy(chunk, &bytes, kChunkSize);
   }
-  return static_cast<uint8_t>(bytes);
 }
 
 // The bit reader's state, kept in local variables for the whole image.
@@ -210,11 +213,18 @@ void DecodeImage() {
   unsigned widthLimit = 0;
   unsigned nextCode = 0;
   unsigned prevCode = 0;
-  uint8_t firstIndex = 0;  // of the previous string
-  unsigned filled = 0;
+  StringParts prev{0, 0, 0};  // the previous code's string
+  uint8_t prevFirst = 0;      // and its first index
+  uint8_t* out = Lzw.OutputArea;
+  uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
   CodeBits bits;
   SetSafeEnd(bits, 0);
 
+  // Each code adds an entry, the previous string followed by the first index
+  // of the code's own, before its own string is read; so a code not yet in
+  // the table, the entry being made, needs no way of its own: that entry
+  // begins as the previous string does, and so does the code's string.
+  //
   // The code after a clear code starts the strings anew: it must be a colour
   // index, and there is no string before it to make an entry from. The table
   // therefore starts one entry early, at the end code's own, which no code
@@ -240,27 +250,31 @@ void DecodeImage() {
       break;
     }
 
-    // A code not yet in the table is the previous string followed by its own
-    // first index.
-    StringParts string =
-        code < nextCode ? PartsOf(code) : Extended(PartsOf(prevCode), prevCode, firstIndex);
-    firstIndex = WriteString(string, Lzw.OutputArea + filled);
-    // Once the table is full, codes go on at 12 bits and add nothing.
-    if (nextCode < kTableSize) {
-      SetString(nextCode, Extended(PartsOf(prevCode), prevCode, firstIndex));
-      ++nextCode;
-      if (nextCode == widthLimit && widthLimit < kTableSize) [[unlikely]] {
+    Lzw.FirstIndex[nextCode] = prevFirst;
+    const uint8_t first = Lzw.FirstIndex[code];
+    SetString(nextCode, Extended(prev, prevCode, first));
+    // Once the table is full, codes go on at 12 bits and add nothing: their
+    // entries go to the spare one.
+    nextCode += nextCode < kTableSize ? 1 : 0;
+    if (nextCode == widthLimit) [[unlikely]] {
+      if (codeWidth < kMaxCodeSize + 1) {
         ++codeWidth;
         widthLimit <<= 1;
+      } else {
+        widthLimit = kTableSize + 1;
       }
     }
-    prevCode = code;
 
-    filled += string.Length;
-    if (filled >= kHandOverSize) [[unlikely]] {
-      Sink(Lzw.OutputArea, static_cast<uint16_t>(filled));
-      filled = 0;
+    const StringParts string = PartsOf(code);
+    WriteString(string, out);
+    out += string.Length;
+    prev = string;
+    prevCode = code;
+    prevFirst = first;
+    if (out >= handOverAt) [[unlikely]] {
+      Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
+      out = Lzw.OutputArea;
     }
   } while (ReadCode(bits, codeWidth, code));
-  if (filled > 0) Sink(Lzw.OutputArea, static_cast<uint16_t>(filled));
+  if (out > Lzw.OutputArea) Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
 }
