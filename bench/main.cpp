@@ -2,7 +2,7 @@
 // ImageBuffer, timed side by side with giflib, Wuffs and stb_image on the
 // same files in one run, single-threaded.
 //
-//   vedigra-bench [--corpus DIR]... [--rounds N]
+//   vedigra-bench [--corpus DIR]... [--rounds N] [--baseline-build]
 //
 // Every GIF under the folders (samples/ and tests/fixtures/ by default) is
 // read into memory. A file is timed when every decoder reads it and LoadGif
@@ -13,6 +13,10 @@
 // decoder's Mpixel/s they give the load path's speed over each peer's, and
 // the LZW alone's over Wuffs'. The last line compares the load path with the
 // peers over all the files.
+//
+// The load path's inner loops run their wide build where the processor has
+// its instructions (base/processor.h); --baseline-build runs the other one,
+// for comparing the two in one binary.
 //
 // Wuffs is a peer when the build found its library (bench/CMakeLists.txt);
 // when it did not, a line says why, and the rest is as without it.
@@ -41,6 +45,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/processor.h"
 #include "corpus.h"
 #include "decoders.h"
 
@@ -55,6 +60,7 @@ constexpr std::size_t kNameWidth = 52;
 struct Options {
   std::vector<std::string> corpora;
   int rounds = kDefaultRounds;
+  bool baselineBuild = false;
 };
 
 struct Timing {
@@ -115,7 +121,7 @@ constexpr Ratio Ratios[] = {
 };
 
 int Usage() {
-  std::fputs("usage: vedigra-bench [--corpus DIR]... [--rounds N]\n", stderr);
+  std::fputs("usage: vedigra-bench [--corpus DIR]... [--rounds N] [--baseline-build]\n", stderr);
   return 2;
 }
 
@@ -204,6 +210,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     std::string_view arg = argv[i];
     if (arg == "--corpus" && i + 1 < argc) {
       options.corpora.emplace_back(argv[++i]);
+    } else if (arg == "--baseline-build") {
+      options.baselineBuild = true;
     } else if (arg == "--rounds" && i + 1 < argc) {
       options.rounds = std::atoi(argv[++i]);
       if (options.rounds < 0) return false;
@@ -220,6 +228,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();
+  processor::ChooseWideBuild(!options.baselineBuild);
 
   std::vector<bench::CorpusFile> corpus = bench::LoadCorpus(options.corpora);
   std::map<std::string, int> skipped;

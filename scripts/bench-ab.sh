@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: scripts/bench-ab.sh BENCH_A BENCH_B ROUNDS [--corpus DIR]...
 #
-# Two builds of vedigra-bench, A and B, run in turn (A B A B ...) over the same
+# Two builds of vedigra-bench, A and B (each a command and its options, split
+# at spaces: "build/bench/vedigra-bench --baseline-build"), run in turn (A B A B ...) over the same
 # corpus (make bench's by default), ROUNDS times each. Every run gives, for
 # its total and each size class, the load path's and the LZW alone's speed
 # over Wuffs' (or, without Wuffs, over giflib's): a peer timed in the same
@@ -53,7 +54,8 @@ for round in $(seq "$rounds"); do
   for side in a b; do
     bench=$a
     [ "$side" = b ] && bench=$b
-    "$bench" "$@" >"$work/$side.$round.txt"
+    read -r -a command <<<"$bench"
+    "${command[@]}" "$@" >"$work/$side.$round.txt"
     figures "$work/$side.$round.txt" >"$work/$side.$round.fig"
     [ -n "${AB_KEEP:-}" ] && cp "$work/$side.$round.txt" "$AB_KEEP/$side.$round.txt"
   done

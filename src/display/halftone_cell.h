@@ -11,13 +11,19 @@
 // word operations: adding 80h minus each column's threshold sets the top bit
 // of exactly the bytes whose level reaches it, and one multiplication
 // gathers the eight top bits. With SSE2, one compare and one movemask make
-// two output bytes of sixteen levels.
+// two output bytes of sixteen levels; with AVX2 (the wide build), four of
+// thirty-two.
 
 #include <cstdint>
 #include <cstring>
 
+#include "base/processor.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if VEDIGRA_WIDE_BUILD
+#include <immintrin.h>
 #endif
 
 namespace halftone {
@@ -104,7 +110,6 @@ inline uint64_t FourLevelsDoubled(const uint8_t* levels) {
   return word | word << 8;
 }
 
-#if defined(__SSE2__)
 // For each cell row, each column's threshold minus one, the columns of a byte
 // from the rightmost down, twice: the order in which a movemask sets bits 0
 // to 15 of two output bytes.
@@ -121,6 +126,7 @@ constexpr ThresholdVector ThresholdVectorOf(uint16_t row) {
 inline constexpr ThresholdVector RowThresholds[kCellRows] = {
     ThresholdVectorOf(0), ThresholdVectorOf(1), ThresholdVectorOf(2), ThresholdVectorOf(3)};
 
+#if defined(__SSE2__)
 inline __m128i RowThresholdsOf(uint16_t row) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(RowThresholds[row].Bytes));
 }
@@ -144,6 +150,42 @@ inline __m128i EightLevelsDoubledReversed(const uint8_t* levels) {
 // Two output bytes, stored at `at` and `at` + 1.
 inline void StoreLitPair(uint8_t* at, __m128i levels, __m128i rowThresholds) {
   uint16_t bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(levels, rowThresholds)));
+  std::memcpy(at, &bits, sizeof bits);
+}
+#endif
+
+#if VEDIGRA_WIDE_BUILD
+// The wide build's four output bytes at once: RowThresholds twice, and the
+// levels of four bytes in each one's order for a movemask, put in place by
+// one shuffle within each half of the vector.
+VEDIGRA_WIDE_TARGET inline __m256i RowThresholdsWide(uint16_t row) {
+  return _mm256_broadcastsi128_si256(
+      _mm_load_si128(reinterpret_cast<const __m128i*>(RowThresholds[row].Bytes)));
+}
+
+// Thirty-two levels, the pixels of four output bytes, each byte's from its
+// rightmost pixel down.
+VEDIGRA_WIDE_TARGET inline __m256i ThirtyTwoLevelsReversed(const uint8_t* levels) {
+  const __m256i reversed = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7,
+                                            6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels));
+  return _mm256_shuffle_epi8(v, reversed);
+}
+
+// Sixteen levels, each twice, the pixels of four output bytes at two
+// columns a pixel, each byte's from its rightmost pixel down.
+VEDIGRA_WIDE_TARGET inline __m256i SixteenLevelsDoubledReversed(const uint8_t* levels) {
+  const __m256i doubled =
+      _mm256_setr_epi8(3, 3, 2, 2, 1, 1, 0, 0, 7, 7, 6, 6, 5, 5, 4, 4,  //
+                       11, 11, 10, 10, 9, 9, 8, 8, 15, 15, 14, 14, 13, 13, 12, 12);
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels));
+  return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(v), doubled);
+}
+
+// Four output bytes, stored from `at` on.
+VEDIGRA_WIDE_TARGET inline void StoreLitQuad(uint8_t* at, __m256i levels, __m256i rowThresholds) {
+  uint32_t bits =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(levels, rowThresholds)));
   std::memcpy(at, &bits, sizeof bits);
 }
 #endif

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/processor.h"
 #include "display/display.h"
 #include "display/halftone_cell.h"
 #include "display/render_state.h"
@@ -83,12 +84,40 @@ void StorePending(uint8_t* at) {
   s.Upper = s.Lower = 0;
 }
 
-// `bytes` whole output bytes from `at` on, made of the levels from `levels`
-// on: eight pixels a byte at ZoomX 1, four at ZoomX 2.
+#if VEDIGRA_WIDE_BUILD
+// The wide build's whole output bytes, four a step while there are four;
+// gives the bytes it stored.
 template <uint16_t ZoomY, uint16_t ZoomX>
-void StoreWholeBytes(uint8_t* at, const uint8_t* levels, unsigned bytes, uint16_t cellRow) {
+VEDIGRA_WIDE_TARGET inline unsigned StoreWholeQuads(uint8_t* at, const uint8_t* levels,
+                                                    unsigned bytes, uint16_t cellRow) {
+  constexpr unsigned kPixelsPerByte = 8 / ZoomX;
+  const __m256i upper = halftone::RowThresholdsWide(cellRow);
+  const __m256i lower = halftone::RowThresholdsWide(ZoomY == 2 ? cellRow + 1 : cellRow);
+  unsigned i = 0;
+  for (; i + 4 <= bytes; i += 4, levels += 4 * kPixelsPerByte) {
+    __m256i quad = ZoomX == 1 ? halftone::ThirtyTwoLevelsReversed(levels)
+                              : halftone::SixteenLevelsDoubledReversed(levels);
+    halftone::StoreLitQuad(at + i, quad, upper);
+    if constexpr (ZoomY == 2) halftone::StoreLitQuad(at + i + kImageBufferRowBytes, quad, lower);
+  }
+  return i;
+}
+#endif
+
+// `bytes` whole output bytes from `at` on, made of the levels from `levels`
+// on: eight pixels a byte at ZoomX 1, four at ZoomX 2. The wide build takes
+// four bytes a step first.
+template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
+[[gnu::always_inline]] inline void StoreWholeBytes(uint8_t* at, const uint8_t* levels,
+                                                   unsigned bytes, uint16_t cellRow) {
   constexpr unsigned kPixelsPerByte = 8 / ZoomX;
   unsigned i = 0;
+#if VEDIGRA_WIDE_BUILD
+  if constexpr (Wide) {
+    i = StoreWholeQuads<ZoomY, ZoomX>(at, levels, bytes, cellRow);
+    levels += i * kPixelsPerByte;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i upper = halftone::RowThresholdsOf(cellRow);
   const __m128i lower = halftone::RowThresholdsOf(ZoomY == 2 ? cellRow + 1 : cellRow);
@@ -110,8 +139,8 @@ void StoreWholeBytes(uint8_t* at, const uint8_t* levels, unsigned bytes, uint16_
 }
 
 // `count` pixels of the current row from Column on, all inside the row.
-template <uint16_t ZoomY, uint16_t ZoomX>
-void PutRowPixels(const uint8_t* levels, uint16_t count) {
+template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
+[[gnu::always_inline]] inline void PutRowPixels(const uint8_t* levels, uint16_t count) {
   RenderState& s = Display().Render;
   constexpr unsigned kPixelsPerByte = 8 / ZoomX;
   const uint16_t cellRow = static_cast<uint16_t>(s.Row * ZoomY % kCellRows);
@@ -126,7 +155,7 @@ void PutRowPixels(const uint8_t* levels, uint16_t count) {
     if (inByte + taken == kPixelsPerByte) StorePending<ZoomY>(row + s.ByteColumn++);
   }
   unsigned wholeBytes = left / kPixelsPerByte;
-  StoreWholeBytes<ZoomY, ZoomX>(row + s.ByteColumn, levels, wholeBytes, cellRow);
+  StoreWholeBytes<ZoomY, ZoomX, Wide>(row + s.ByteColumn, levels, wholeBytes, cellRow);
   s.ByteColumn = static_cast<uint16_t>(s.ByteColumn + wholeBytes);
   levels += wholeBytes * kPixelsPerByte;
   left -= wholeBytes * kPixelsPerByte;
@@ -138,12 +167,12 @@ void PutRowPixels(const uint8_t* levels, uint16_t count) {
 // The grey-level sink: the run cut at the row ends. An output byte is stored
 // only once complete, so the last byte of a row whose width is not a
 // multiple of the pixels per byte is dropped.
-template <uint16_t ZoomY, uint16_t ZoomX>
-void PutRun(const uint8_t* levels, uint16_t count) {
+template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
+[[gnu::always_inline]] inline void PutRunOf(const uint8_t* levels, uint16_t count) {
   RenderState& s = Display().Render;
   while (count > 0 && !s.Complete) {
     uint16_t inRow = std::min(static_cast<uint16_t>(s.Width - s.Column), count);
-    PutRowPixels<ZoomY, ZoomX>(levels, inRow);
+    PutRowPixels<ZoomY, ZoomX, Wide>(levels, inRow);
     levels += inRow;
     count = static_cast<uint16_t>(count - inRow);
     if (s.Column == s.Width) {
@@ -156,10 +185,25 @@ void PutRun(const uint8_t* levels, uint16_t count) {
   }
 }
 
-// The four grey-level sinks: rows single or doubled, columns single or doubled.
-constexpr PixelSink LevelSinks[2][2] = {
-    {PutRun<1, 1>, PutRun<1, 2>},
-    {PutRun<2, 1>, PutRun<2, 2>},
+template <uint16_t ZoomY, uint16_t ZoomX>
+void PutRun(const uint8_t* levels, uint16_t count) {
+  PutRunOf<ZoomY, ZoomX, false>(levels, count);
+}
+
+#if VEDIGRA_WIDE_BUILD
+template <uint16_t ZoomY, uint16_t ZoomX>
+VEDIGRA_WIDE_TARGET void PutRunWide(const uint8_t* levels, uint16_t count) {
+  PutRunOf<ZoomY, ZoomX, true>(levels, count);
+}
+#endif
+
+// The grey-level sinks: the baseline build's, then the wide build's; rows
+// single or doubled, columns single or doubled.
+constexpr PixelSink LevelSinks[1 + VEDIGRA_WIDE_BUILD][2][2] = {
+    {{PutRun<1, 1>, PutRun<1, 2>}, {PutRun<2, 1>, PutRun<2, 2>}},
+#if VEDIGRA_WIDE_BUILD
+    {{PutRunWide<1, 1>, PutRunWide<1, 2>}, {PutRunWide<2, 1>, PutRunWide<2, 2>}},
+#endif
 };
 
 // The colour-index sink: the indices' levels, a piece at a time, through the
@@ -190,7 +234,7 @@ void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8
   s.ZoomY = !(flags & kNoZoomY) && 2 * height < kImageBufferHeight ? 2 : 1;
   s.ZoomX = !(flags & kNoZoomX) && 2 * width < kImageBufferWidth ? 2 : 1;
   s.Complete = width == 0 || height == 0;
-  LevelSink = LevelSinks[s.ZoomY - 1][s.ZoomX - 1];
+  LevelSink = LevelSinks[VEDIGRA_WIDE_BUILD && processor::UseWideBuild()][s.ZoomY - 1][s.ZoomX - 1];
   Buffer = memory::Far(ImageBufferSegment(), 0);
   std::memset(Buffer, 0, kImageBufferBytes);
 }

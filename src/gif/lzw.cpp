@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/processor.h"
 #include "gif/gif.h"
 #include "gif/input.h"
 
@@ -34,7 +35,7 @@ constexpr uint16_t kMaxCodeSize = 11;
 // code, kTableSize, takes the entries a full table would add, unread.
 struct LzwTables {
   // The strings of the table, by code.
-  uint64_t LastChunk[kTableSize + 1];     // the last ((length - 1) mod 8) + 1 indices, the rest zero
+  uint64_t LastChunk[kTableSize + 1];  // the last ((length - 1) mod 8) + 1 indices, the rest zero
   uint16_t StringLength[kTableSize + 1];  // indices in the string
   uint16_t ChunkPrefix[kTableSize + 1];   // the code of the string before the last chunk
   uint8_t FirstIndex[kTableSize + 1];     // the string's first index
@@ -83,7 +84,8 @@ void SetRootStrings(uint16_t clearCode) {
 StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
   unsigned length = prefix.Length + 1;
   unsigned inLastChunk = prefix.Length % kChunkSize;
-  if (inLastChunk == 0) return {index, length, prefixCode};  // a full last chunk: a new one
+  if (inLastChunk == 0) [[unlikely]]
+    return {index, length, prefixCode};  // a full last chunk: a new one
   return {prefix.LastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.ChunkPrefix};
 }
 
@@ -185,19 +187,8 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
       static_cast<uint16_t>(bits.Next - bits.Count / 8 - Decoder().Input.ReadBuffer);
 }
 
-}  // namespace
-
-void SetPixelSink(PixelSink sink) {
-  Sink = sink;
-  RootLevels = nullptr;
-}
-
-void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels) {
-  Sink = sink;
-  RootLevels = greyLevels;
-}
-
-void DecodeImage() {
+// DecodeImage's work, compiled into each of its builds.
+[[gnu::always_inline]] inline void DecodeImageData() {
   uint16_t codeSize = ReadByte();
   if (GetLoadStatus() != kLoadOk) return;
   if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize) {
@@ -277,4 +268,32 @@ void DecodeImage() {
     }
   } while (ReadCode(bits, codeWidth, code));
   if (out > Lzw.OutputArea) Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
+}
+
+// The two builds, each a function of its own.
+[[gnu::noinline]] void DecodeImageDataBaseline() { DecodeImageData(); }
+#if VEDIGRA_WIDE_BUILD
+[[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() { DecodeImageData(); }
+#endif
+
+}  // namespace
+
+void SetPixelSink(PixelSink sink) {
+  Sink = sink;
+  RootLevels = nullptr;
+}
+
+void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels) {
+  Sink = sink;
+  RootLevels = greyLevels;
+}
+
+void DecodeImage() {
+#if VEDIGRA_WIDE_BUILD
+  if (processor::UseWideBuild()) {
+    DecodeImageDataWide();
+    return;
+  }
+#endif
+  DecodeImageDataBaseline();
 }
