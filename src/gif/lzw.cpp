@@ -147,8 +147,11 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
 }
 
 // The bits topped up to at least `width` one byte at a time, across the end
-// of a sub-block or of the buffer; fewer when the data end first. Taken and
-// given by value, so that the decoding loop's copy stays in registers.
+// of a sub-block or of the buffer; fewer when the data end first. Then, as
+// long as the accumulator has room, the rest of the sub-block that the buffer
+// holds: the next codes need no call here until the sub-block's end, and a
+// byte taken ahead is never one before a size byte. Taken and given by value,
+// so that the decoding loop's copy stays in registers.
 CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
   InputState& in = Decoder().Input;
   bits.Accumulator &= (uint64_t{1} << bits.Count) - 1;
@@ -156,6 +159,11 @@ CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
   unsigned blockLeft = static_cast<unsigned>(bits.SafeEnd - bits.Next) + bits.BlockLeftAfterSafeEnd;
   while (bits.Count < width)
     if (!TakeByte(bits, blockLeft)) break;
+  while (bits.Count >= width && blockLeft > 0 && bits.Count <= 56 && in.Position < in.FillCount) {
+    bits.Accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.Count;
+    bits.Count += 8;
+    --blockLeft;
+  }
   SetSafeEnd(bits, blockLeft);
   return bits;
 }
