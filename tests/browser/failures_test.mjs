@@ -70,6 +70,27 @@ for (const { what, file, answer, abort, line } of kFailures) {
   });
 }
 
+test('while the files load, a line counts their bytes, of their sizes even when they come compressed', async () => {
+  const context = await browser.newContext(kDesktop);
+  const page = await context.newPage();
+  let release;
+  const held = new Promise((resolveHeld) => (release = resolveHeld));
+  await page.route('**/vedigra-web.data', async (route) => {
+    await held;
+    await route.continue();
+  });
+  const sizes = JSON.parse(readFileSync(join(site, 'files.json'), 'utf8'));
+  const kB = (name) => Math.ceil(sizes[name] / 1000).toLocaleString('it-IT');
+  await page.goto(address);
+  const line = `Caricamento di Vedigra: vedigra-web.wasm ${kB('vedigra-web.wasm')} di ${kB('vedigra-web.wasm')} kB, ` +
+    `vedigra-web.data 0 di ${kB('vedigra-web.data')} kB…`;
+  await WaitFor(`the line ${line}`, async () => (await page.textContent('#message')) === line);
+  release();
+  await WaitForReady(page);
+  assert.ok(await page.isHidden('#message'), 'gone once the program runs');
+  await context.close();
+});
+
 test('no WebAssembly: one line', async () => {
   const said = await FailureLine((page) => page.addInitScript(() => delete window.WebAssembly));
   assert.deepEqual(said, { line: 'Questo browser non esegue WebAssembly: Vedigra non può partire qui.', visible: true });

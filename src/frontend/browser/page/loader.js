@@ -1,19 +1,22 @@
 // The program's files, fetched before it starts, with one progress line:
 // vedigra-web.js (the module's JavaScript, a classic script that defines
 // createVedigra), vedigra-web.wasm (compiled while it arrives) and
-// vedigra-web.data (the samples on C:). The compiled module and the data are
+// vedigra-web.data (the samples on C:), their sizes from files.json (the
+// build writes it: a compressed answer does not say how long its body is, and
+// a host may compress). The compiled module and the data are
 // kept, so that the program starts again without fetching anything. Every
 // failure is a LoadFailure whose message is one Italian line for the page.
 
 export class LoadFailure extends Error {}
 
-export const kProgramFiles = { script: 'vedigra-web.js', wasm: 'vedigra-web.wasm', data: 'vedigra-web.data' };
+export const kProgramFiles = { script: 'vedigra-web.js', wasm: 'vedigra-web.wasm', data: 'vedigra-web.data', sizes: 'files.json' };
 
 // Resolves to { createModule, wasmModule, data }; onProgress(line) as bytes arrive.
 export async function LoadProgram(onProgress) {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function')
     throw new LoadFailure('Questo browser non esegue WebAssembly: Vedigra non può partire qui.');
   const progress = new Progress([kProgramFiles.wasm, kProgramFiles.data], onProgress);
+  FetchSizes(kProgramFiles.sizes).then((sizes) => progress.Know(sizes));
   try {
     const [createModule, wasmModule, data] = await Promise.all([
       LoadScript(kProgramFiles.script),
@@ -39,9 +42,16 @@ class Progress {
     return this.files.find((file) => file.name === name);
   }
 
+  // Sizes from files.json: { name: bytes }.
+  Know(sizes) {
+    for (const file of this.files) if (Number.isInteger(sizes[file.name]) && sizes[file.name] > 0) file.total = sizes[file.name];
+    this.Tell();
+  }
+
   Begin(name, response) {
     const length = Number(response.headers.get('Content-Length'));
-    if (!response.headers.get('Content-Encoding') && length > 0) this.File(name).total = length;
+    const file = this.File(name);
+    if (!file.total && !response.headers.get('Content-Encoding') && length > 0) file.total = length;
     this.Tell();
   }
 
@@ -53,8 +63,19 @@ class Progress {
   Tell() {
     const kB = (bytes) => Math.ceil(bytes / 1000).toLocaleString('it-IT');
     const parts = this.files.map(({ name, received, total }) =>
-      total ? `${name} ${kB(received)} di ${kB(total)} kB` : `${name} ${kB(received)} kB`);
+      total ? `${name} ${kB(Math.min(received, total))} di ${kB(total)} kB` : `${name} ${kB(received)} kB`);
     this.onProgress(`Caricamento di Vedigra: ${parts.join(', ')}…`);
+  }
+}
+
+// The sizes of the files, or {} when the host has no files.json: the line
+// then counts bytes alone.
+async function FetchSizes(name) {
+  try {
+    const response = await fetch(name, { credentials: 'same-origin' });
+    return response.ok ? await response.json() : {};
+  } catch {
+    return {};
   }
 }
 
