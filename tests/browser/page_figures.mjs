@@ -5,6 +5,7 @@
 //   (Performance.getMetrics' TaskDuration), on the main screen, on BIG.GIF's
 //   still picture and during its scroll; rounds that take the states in
 //   turn, each page of each ADDRESS in the same round, medians and ranges.
+//   Each ADDRESS has a browser of its own, whose processes are its page's.
 // - Bytes over the wire for the page's files (Network's encodedDataLength),
 //   with compression and without it (Accept-Encoding: identity), and on a
 //   reload that revalidates.
@@ -31,8 +32,12 @@ if (addresses.length === 0) {
   process.exit(2);
 }
 
-const browser = await LaunchChromium();
-const browserSession = await browser.newBrowserCDPSession();
+// A browser for each address: its processes are that page's alone.
+const browsers = new Map();
+for (const address of addresses) {
+  const browser = await LaunchChromium();
+  browsers.set(address, { browser, session: await browser.newBrowserCDPSession() });
+}
 
 const Median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,32 +53,31 @@ const Summary = (values) => `${Percent(Median(values))} (${Percent(Math.min(...v
 // the background: measured once that is done.
 const kSettleMilliseconds = 3000;
 
-// Every process's CPU seconds: { type, id, cpuTime }.
-async function Processes() {
-  return (await browserSession.send('SystemInfo.getProcessInfo')).processInfo;
+// Every process's CPU seconds in the browser of ADDRESS: { type, id, cpuTime }.
+async function Processes(address) {
+  return (await browsers.get(address).session.send('SystemInfo.getProcessInfo')).processInfo;
 }
 
 // A page of its own, and the renderer processes that came with it.
 async function OpenMeasuredPage(address) {
-  const before = new Set((await Processes()).map((p) => p.id));
-  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const before = new Set((await Processes(address)).map((p) => p.id));
+  const context = await browsers.get(address).browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await context.newPage();
   await page.goto(address);
   await WaitInPage(page, 'the main screen', () => window.vedigra && window.vedigra.ready && window.vedigra.shown()?.kind === 'text', null, 20000);
-  const renderers = new Set((await Processes()).filter((p) => p.type === 'renderer' && !before.has(p.id)).map((p) => p.id));
+  const renderers = new Set((await Processes(address)).filter((p) => p.type === 'renderer' && !before.has(p.id)).map((p) => p.id));
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   await page.waitForTimeout(kSettleMilliseconds);
   return { address, context, page, cdp, renderers };
 }
 
-// While one page is measured the others stand still: the browser's processes
-// together (the GPU process composites, the browser process routes) are the
-// measured page's cost, and its renderer its own part.
+// The browser's processes together (the GPU process composites, the browser
+// process routes) are the page's cost, and its renderer its own part.
 async function Measure(measured) {
   const sample = async () => {
     const { metrics } = await measured.cdp.send('Performance.getMetrics');
-    const processes = await Processes();
+    const processes = await Processes(measured.address);
     const sum = (list) => list.reduce((total, p) => total + p.cpuTime, 0);
     return {
       task: metrics.find((m) => m.name === 'TaskDuration').value,
@@ -132,7 +136,7 @@ for (const [key, runs] of Object.entries(cpu)) {
 // ---- Bytes over the wire ----
 
 async function Bytes(address, identity) {
-  const context = await browser.newContext();
+  const context = await browsers.get(address).browser.newContext();
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
@@ -172,4 +176,4 @@ for (const address of addresses) {
   console.log(`  total ${Total(plain.first)} plain, ${Total(compressed.first)} compressed; a reload: ${Total(compressed.again)} (${statuses.filter((s) => s === 304).length} of ${statuses.length} answers 304)`);
 }
 
-await browser.close();
+for (const { browser } of browsers.values()) await browser.close();

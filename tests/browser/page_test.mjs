@@ -100,9 +100,16 @@ test("the main screen's rows, and the text for a screen reader, are the terminal
   });
   assert.deepEqual(region, { live: 'polite', seen: false });
 
-  // It follows the screen: the parameters panel's row.
+  // And what is in reverse video: the list's entry.
+  const Highlight = () => page.textContent('#screen-highlight');
+  assert.equal(await Highlight(), 'Evidenziato: BIG.GIF');
+  await page.keyboard.press('ArrowRight');
+  await WaitFor('the highlight to follow', async () => (await Highlight()) === 'Evidenziato: DAMAGED.GIF');
+
+  // It follows the screen: the parameters panel's row, its parameter.
   await page.keyboard.press('Alt+s');
   await WaitFor('the panel in the live region', async () => (await LiveRows(page)).some((row) => row.includes('<ALT-D>')));
+  await WaitFor('the parameter chosen', async () => (await Highlight()) === 'Evidenziato: Luminosità, DAMAGED.GIF');
   await page.context().close();
 });
 

@@ -145,6 +145,9 @@ test('on a phone: a key held repeats; the drive key changes drive', async () => 
 
   await Tap(page, 'Unità: Ctrl-A … Ctrl-L');
   assert.ok(await page.isVisible('#drives'));
+  await page.touchscreen.tap(200, 600);  // elsewhere: closed, no drive chosen
+  assert.ok(await page.isHidden('#drives'));
+  await Tap(page, 'Unità: Ctrl-A … Ctrl-L');
   await Tap(page, 'Ctrl-A, unità A:');
   await WaitForRow(page, 10, /A:\\\*\.GIF/);
   assert.ok(await page.isHidden('#drives'));

@@ -58,6 +58,10 @@ export class KeyBar {
     }
     bar.append(this.drives);
     this.Add(this.driveButton, () => this.ShowDrives(this.drives.hidden), false);
+    // A touch anywhere else closes the drives.
+    document.addEventListener('pointerdown', (event) => {
+      if (!this.drives.hidden && !this.drives.contains(event.target) && event.target !== this.driveButton) this.ShowDrives(false);
+    }, true);
 
     this.typingButton = this.Button('⌨', 'Tastiera del sistema, per le lettere', 'typing');
     this.typingButton.setAttribute('aria-pressed', 'false');

@@ -39,9 +39,9 @@ function MakeColours(rgb) {
 }
 
 export class Screen {
-  constructor({ textCanvas, graphicsCanvas, textRegion }) {
+  constructor({ textCanvas, graphicsCanvas, textRegion, highlight }) {
     this.canvases = { [kText]: textCanvas, [kGraphics]: graphicsCanvas };
-    this.textRegion = new TextRegion(textRegion);
+    this.textRegion = new TextRegion(textRegion, highlight);
     this.shown = null;  // { kind, pixels, width, height, blinks }
     this.blinkPhase = 0;
     this.blinkTimer = null;
@@ -105,30 +105,43 @@ export class Screen {
 }
 
 // The screen's rows as text, one element a row, so that a screen reader reads
-// what changed: the list, the panel, the messages. Updated at most every
-// kTextEveryMilliseconds, and always with the latest screen.
+// what changed: the list, the panel, the messages; and beside them what is in
+// reverse video (the list's entry, the panel's parameter), which no row's text
+// shows. Updated at most every kTextEveryMilliseconds, and always with the
+// latest screen.
 class TextRegion {
-  constructor(element) {
+  constructor(element, highlight) {
     this.element = element;
+    this.highlight = highlight;
     this.rows = [];
     this.wanted = [];
+    this.wantedHighlight = '';
     this.timer = null;
     this.lastAt = -Infinity;
   }
 
   Follow(kind, cells, columns, width, height) {
+    this.wanted = [];
+    this.wantedHighlight = '';
     if (kind === kText && columns > 0) {
-      const rows = [];
+      const runs = [];
       for (let at = 0; at + columns * 2 <= cells.length; at += columns * 2) {
-        let text = '';
-        for (let column = 0; column < columns; ++column) text += kCp437[cells[at + column * 2]];
-        rows.push(text);
+        let text = '', run = '';
+        for (let column = 0; column <= columns; ++column) {
+          const reversed = column < columns && (cells[at + column * 2 + 1] & 0x77) === 0x70;
+          if (column < columns) text += kCp437[cells[at + column * 2]];
+          if (reversed) run += kCp437[cells[at + column * 2]];
+          else if (run) {
+            // A marker of one cell (the panel's O) is read in its row.
+            if (run.trim().length > 1) runs.push(run.trim());
+            run = '';
+          }
+        }
+        this.wanted.push(text);
       }
-      this.wanted = rows;
+      if (runs.length > 0) this.wantedHighlight = `Evidenziato: ${runs.join(', ')}`;
     } else if (kind === kGraphics) {
       this.wanted = [`Schermo grafico: l'immagine, ${width}x${height} punti.`];
-    } else {
-      this.wanted = [];
     }
     const wait = this.lastAt + kTextEveryMilliseconds - performance.now();
     if (wait <= 0) this.Write();
@@ -147,10 +160,6 @@ class TextRegion {
       if (this.rows[i] !== row) this.element.children[i].textContent = row;
     });
     this.rows = wanted.slice();
-  }
-
-  // The rows now in the region, for the page's tests.
-  Text() {
-    return Array.from(this.element.children, (row) => row.textContent);
+    if (this.highlight.textContent !== this.wantedHighlight) this.highlight.textContent = this.wantedHighlight;
   }
 }

@@ -21,7 +21,9 @@ const message = $('message');
 message.classList.remove('waiting');
 
 const settings = new Settings();
-const screen = new Screen({ textCanvas: $('text'), graphicsCanvas: $('graphics'), textRegion: $('screen-text') });
+const screen = new Screen({
+  textCanvas: $('text'), graphicsCanvas: $('graphics'), textRegion: $('screen-text'), highlight: $('screen-highlight'),
+});
 const speaker = new Speaker();
 const driveA = new DriveA($('status'));
 let program = null;  // what the loader fetched, kept for every run
