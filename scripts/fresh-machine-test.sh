@@ -43,7 +43,7 @@ if [ "${1:-}" = --inside ]; then
   work=$2
   sudoer=anna
   password=vedigra-fresh
-  banner="Vedigra 1.00 - Visualizzatore di file GIF"
+  banner="Visualizzatore di file GIF"  # the main screen's title
   # A server of this run's own: its kill-server ends no one else's.
   T() { tmux -S "$work/tmux" "$@"; }
 

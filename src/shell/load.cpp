@@ -64,11 +64,11 @@ bool ConfirmImage(const Text<255>& name, const Text<4>& version, uint16_t width,
   size += NumberText(colours);
   WriteAt(0, 0, size);
 
-  WriteAt(36, 8, "\\WPremere <INVIO> o <ESC>.");
+  WriteAt(kMessageColumn, kMessageRow, "\\WPremere <INVIO> o <ESC>.");
   uint8_t key;
   WaitKeyIn(key, {kEnterKey, kEscKey});
   if (key == kEscKey) return false;
-  WriteAt(36, 8, "\\WDecompressione in corso...");
+  WriteAt(kMessageColumn, kMessageRow, "\\WDecompressione in corso...");
   return true;
 }
 

@@ -105,7 +105,7 @@ void HandleHotKey(uint8_t scanCode) {
 }
 
 void EditParams() {
-  WriteAt(36, 8, "\\WUsare i tasti cursore o <ALT-D>.");
+  WriteAt(kMessageColumn, kMessageRow, "\\WUsare i tasti cursore o <ALT-D>.");
   char key;
   do {
     HighlightRow(Shell().ParamRow);
@@ -114,7 +114,7 @@ void EditParams() {
     if (key == 0) ActOnPanelKey(static_cast<uint8_t>(crt::ReadKey()));
   } while (key != kEnterKey && key != kEscKey);
   HighlightRow(kParamRows);  // none
-  WriteBlanks(36, 8, 42);
+  WriteBlanks(kMessageColumn, kMessageRow, 42);
 }
 
 void SetDefaults() { Shell().Settings = ImageSettings{}; }

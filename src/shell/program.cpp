@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/text.h"
+#include "base/version.h"
 #include "console/console.h"
 #include "display/display.h"
 #include "gif/gif.h"
@@ -22,8 +24,17 @@ constexpr uint8_t kLightGrey = 0x07;
 
 // The title and, after "- ", the program's notice line, which must end
 // before the frame at column 80.
-constexpr std::string_view Title = "\\WVedigra 1.00 - Visualizzatore di file GIF";
-static_assert(Title.size() <= std::string_view("\\WVedigra 1.00 - ").size() + 29);
+constexpr std::string_view Notice = "Visualizzatore di file GIF";
+constexpr Text<64> TitleStart = [] {
+  Text<64> start = "\\WVedigra ";
+  start += kVersion;
+  return start += " - ";
+}();
+constexpr Text<64> Title = [] {
+  Text<64> title = TitleStart;
+  return title += Notice;
+}();
+static_assert(Notice.size() <= 29 && Title.Length() == TitleStart.Length() + Notice.size());
 
 struct ScreenLine {
   void (*Draw)(uint8_t column, uint8_t row, uint8_t length);

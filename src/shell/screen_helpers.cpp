@@ -133,10 +133,10 @@ void SetAttrRun(uint8_t column, uint8_t row, uint8_t count, uint8_t attribute) {
 void ShowMessage(std::string_view message) {
   Text<255> text = "\\W";
   text += message;
-  WriteAt(36, 8, text);
+  WriteAt(kMessageColumn, kMessageRow, text);
   uint8_t key;
   WaitKeyIn(key, {kEnterKey});
-  WriteBlanks(34, 8, 42);
+  WriteBlanks(kMessageColumn - 2, kMessageRow, 42);
 }
 
 void WriteBlanks(uint8_t column, uint8_t row, uint8_t count) {

@@ -71,8 +71,13 @@ void SetAttrRun(uint8_t column, uint8_t row, uint8_t count, uint8_t attribute);
 // `count` blanks from (column, row) in the current attribute.
 void WriteBlanks(uint8_t column, uint8_t row, uint8_t count);
 
-// The message in white at (36, 8) until Enter; then columns 34 to 75 of row 8
-// are blanked in the current attribute.
+// The message line: row 8 of the main screen from column 36, where the image
+// prompt, the parameters panel's help and a load's failure are written.
+inline constexpr uint8_t kMessageColumn = 36;
+inline constexpr uint8_t kMessageRow = 8;
+
+// The message in white on the message line until Enter; then columns 34 to
+// 75 of its row are blanked in the current attribute.
 void ShowMessage(std::string_view message);
 
 // The file name of a DOS path without directory and extension, cut to 8

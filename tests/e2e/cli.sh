@@ -21,6 +21,12 @@ done
 [ "$(run --version)" = 0 ] || fail "--version does not exit 0"
 [ "$(cat "$WORK/out")" = "vedigra 1.00" ] || fail "--version shows '$(cat "$WORK/out")'"
 [ "$(wc -l < "$WORK/out")" = 1 ] || fail "--version is not one line"
+# The manual pages' headers name the version the program shows (src/base/version.h).
+version=$(sed 's/^vedigra //' "$WORK/out")
+man=$(dirname "$0")/../../docs/man
+for page in vedigra vedigra-render; do
+  grep -qF "\"Vedigra $version\"" <(sed -n 1p "$man/$page.1") || fail "$page.1 does not name Vedigra $version"
+done
 
 for arguments in "picture.gif" "--frobnicate" "--drive" "--drive C" "--drive 1=/" \
                  "--drive C=$WORK/missing" "--drive C=/etc/passwd" "--drive C=/ --drive c=/tmp" \

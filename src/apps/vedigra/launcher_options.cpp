@@ -48,8 +48,6 @@ const char kHelp[] =
     "\n"
     "The manual page vedigra(1) tells the rest, the load messages too.\n";
 
-const char kVersionLine[] = "vedigra 1.00\n";
-
 namespace {
 
 bool IsDirectory(const std::string& path) {

@@ -24,6 +24,5 @@ LauncherRequest ParseLauncherOptions(int argc, char** argv, LauncherOptions& opt
 
 extern const char kSynopsis[];  // the usage line
 extern const char kHelp[];      // what follows it in --help
-extern const char kVersionLine[];
 
 }  // namespace vedigra

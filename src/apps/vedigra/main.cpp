@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/version.h"
 #include "frontend/terminal/last_words.h"
 #include "frontend/terminal/terminal_frontend.h"
 #include "frontend/terminal/terminal_session.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
       std::fputs(vedigra::kHelp, stdout);
       return 0;
     case vedigra::LauncherRequest::kVersion:
-      std::fputs(vedigra::kVersionLine, stdout);
+      std::printf("vedigra %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
       return 0;
     case vedigra::LauncherRequest::kUsageError:
       std::fprintf(stderr, "vedigra: %s\n%sTry 'vedigra --help' for more.\n", error.c_str(),
