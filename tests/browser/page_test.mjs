@@ -13,8 +13,8 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { LaunchChromium } from './chromium.mjs';
 import {
-  Attribute, GraphicsBits, LiveRows, OpenPage as OpenPageOf, PolicyViolations, ScreenRows, StartServer, WaitFor, WaitForReady,
-  WaitForKind, WaitForRow,
+  Attribute, GraphicsBits, kDesktop, LiveRows, OpenPage as OpenPageOf, PolicyViolations, ScreenRows, StartServer, WaitFor,
+  WaitForReady, WaitForKind, WaitForRow,
 } from './lib.mjs';
 
 const [site, nativeBuild, samples] = process.argv.slice(2).map((path) => resolve(path));
@@ -323,6 +323,37 @@ test('files chosen, dropped or in a chosen folder are on A:, shown as vedigra-re
   assert.deepEqual(await PolicyViolations(page), [], 'the page meets its Content-Security-Policy');
   await page.context().close();
 });
+
+// The module with WebAssembly SIMD, and where the browser has none (here
+// WebAssembly.validate says so of the loader's probe, as such a browser
+// does) the one built without it: each shows BIG.GIF as vedigra-render does.
+for (const { simd, wasm, other } of [
+  { simd: true, wasm: 'vedigra-web.wasm', other: 'vedigra-web-nosimd.wasm' },
+  { simd: false, wasm: 'vedigra-web-nosimd.wasm', other: 'vedigra-web.wasm' },
+]) {
+  test(`${simd ? 'with' : 'without'} WebAssembly SIMD the page runs ${wasm}, which shows BIG.GIF as vedigra-render does`, async () => {
+    const fetched = [];
+    const page = await OpenPageOf(browser, address, kDesktop, async (page) => {
+      page.on('request', (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
+      if (!simd) await page.addInitScript(() => (WebAssembly.validate = () => false));
+    });
+    assert.ok(fetched.includes(wasm), `${wasm} among ${fetched}`);
+    assert.ok(!fetched.includes(other), `no ${other} among ${fetched}`);
+    await WaitForRow(page, 12, /BIG\.GIF/);
+    await page.keyboard.press('Enter');
+    await WaitForRow(page, 2, /Nome: BIG /);
+    await page.keyboard.press('Enter');
+    await WaitForKind(page, 'graphics');
+    const pbm = join(work, `big-${simd ? 'simd' : 'nosimd'}.pbm`);
+    execFileSync(join(nativeBuild, 'vedigra-render'), ['--view', join(samples, 'BIG.GIF'), pbm], { stdio: 'ignore' });
+    const expected = ReadPbm(pbm);
+    const shown = await GraphicsBits(page);
+    assert.deepEqual([shown.width, shown.height], [expected.width, expected.height]);
+    const differing = shown.bits.reduce((count, bit, i) => count + (bit !== expected.bits[i] ? 1 : 0), 0);
+    assert.equal(differing, 0, 'pixels that differ from vedigra-render --view');
+    await page.context().close();
+  });
+}
 
 // Traps of the WebAssembly code, by the fault at the next wait point
 // (vedigra_fault_at_next_wait), and the run-time error each ends the run with.

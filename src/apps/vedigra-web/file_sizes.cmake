@@ -1,9 +1,9 @@
 # Writes SITE/files.json: the size in bytes of each of the program's files
 # that the page fetches, for its progress line (a compressed answer does not
-# say how long its body is). Run after each link of vedigra-web:
+# say how long its body is). Run once both modules are linked:
 #   cmake -DSITE=... -P file_sizes.cmake
 set(entries)
-foreach(name vedigra-web.wasm vedigra-web.data)
+foreach(name vedigra-web.wasm vedigra-web-nosimd.wasm vedigra-web.data)
   file(SIZE ${SITE}/${name} size)
   list(APPEND entries "\"${name}\": ${size}")
 endforeach()

@@ -6,22 +6,37 @@
 // a host may compress). The compiled module and the data are
 // kept, so that the program starts again without fetching anything. Every
 // failure is a LoadFailure whose message is one Italian line for the page.
+//
+// The module uses WebAssembly SIMD; a browser without it (Safari before 16.4,
+// for one) gets vedigra-web-nosimd.js and .wasm, the same program built
+// without, and the same samples.
 
 export class LoadFailure extends Error {}
 
 export const kProgramFiles = { script: 'vedigra-web.js', wasm: 'vedigra-web.wasm', data: 'vedigra-web.data', sizes: 'files.json' };
+export const kProgramFilesWithoutSimd =
+  { ...kProgramFiles, script: 'vedigra-web-nosimd.js', wasm: 'vedigra-web-nosimd.wasm' };
+
+// The smallest module that adds two vectors (i8x16.add): valid only where the
+// browser has SIMD.
+const kSimdProbe = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 6, 1, 96, 1, 123, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 32, 0, 32, 0, 253, 110, 11,
+]);
+
+export const ProgramFiles = () => (WebAssembly.validate(kSimdProbe) ? kProgramFiles : kProgramFilesWithoutSimd);
 
 // Resolves to { createModule, wasmModule, data }; onProgress(line) as bytes arrive.
 export async function LoadProgram(onProgress) {
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function')
     throw new LoadFailure('Questo browser non esegue WebAssembly: Vedigra non può partire qui.');
-  const progress = new Progress([kProgramFiles.wasm, kProgramFiles.data], onProgress);
-  FetchSizes(kProgramFiles.sizes).then((sizes) => progress.Know(sizes));
+  const files = ProgramFiles();
+  const progress = new Progress([files.wasm, files.data], onProgress);
+  FetchSizes(files.sizes).then((sizes) => progress.Know(sizes));
   try {
     const [createModule, wasmModule, data] = await Promise.all([
-      LoadScript(kProgramFiles.script),
-      CompileWasm(kProgramFiles.wasm, progress),
-      FetchBytes(kProgramFiles.data, progress),
+      LoadScript(files.script),
+      CompileWasm(files.wasm, progress),
+      FetchBytes(files.data, progress),
     ]);
     return { createModule, wasmModule, data };
   } finally {
