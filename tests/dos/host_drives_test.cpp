@@ -1,8 +1,14 @@
 #include "platform/machine/host_drives.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "dos_test_support.h"
 
@@ -128,6 +134,55 @@ TEST_F(HostDrivesTest, AStartDirectoryTooLongForDosBecomesTheRootOfC) {
   EXPECT_EQ(Resolved(pc.drives(), "C:\\PICTURE.GIF"), Host(deep + "/picture.gif"));
   EXPECT_EQ(pc.drives().DosPathOf(Host(deep + "/picture.gif")), "C:\\PICTURE.GIF");
   EXPECT_EQ(Resolved(pc.drives(), "C:\\..\\A.GIF"), "error 3");
+}
+
+// A directory deeper than the host's paths reach (PATH_MAX), made and
+// entered one level at a time, the process's own while it lives, and taken
+// down the same way.
+class DeepDirectory {
+ public:
+  DeepDirectory(const std::string& parent, int levels) : back_(open(".", O_PATH | O_CLOEXEC)) {
+    if (chdir(parent.c_str()) != 0) return;
+    for (; made_ < levels && mkdir(kName.c_str(), 0755) == 0 && chdir(kName.c_str()) == 0;
+         ++made_) {
+    }
+  }
+  ~DeepDirectory() {
+    unlink("picture.gif");
+    for (; made_ > 0 && chdir("..") == 0 && rmdir(kName.c_str()) == 0; --made_) {
+    }
+    if (fchdir(back_) != 0) ADD_FAILURE() << "cannot go back to the tests' directory";
+    close(back_);
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+
+  int made() const { return made_; }
+
+ private:
+  inline static const std::string kName = std::string(200, 'd');
+  int back_;
+  int made_ = 0;
+};
+
+TEST_F(HostDrivesTest, AStartDirectoryLongerThanTheHostResolvesBecomesTheRootOfC) {
+  DeepDirectory deep(tree_.root(), 25);  // over 5000 bytes of path
+  ASSERT_EQ(deep.made(), 25);
+  std::ofstream("picture.gif") << "GIF89a";
+  char cwd[PATH_MAX];
+  ASSERT_EQ(getcwd(cwd, sizeof cwd), nullptr);  // as the launcher finds it
+  {
+    DosPc pc(tree_.root(), {.startDirectory = "."});
+    char directory[64] = "unchanged";
+    ASSERT_EQ(dos::GetCurrentDirectory(0, directory), dos::kOk);
+    EXPECT_STREQ(directory, "");
+    EXPECT_EQ(DosPc::Find("C:\\*.*", 0x10), std::vector<std::string>{"PICTURE.GIF"});
+    EXPECT_EQ(Resolved(pc.drives(), "C:\\PICTURE.GIF"), "./picture.gif");
+    EXPECT_EQ(Resolved(pc.drives(), "C:\\..\\A.GIF"), "error 3");
+  }
+  TempTree elsewhere;  // a C: that the start directory lies outside
+  DosPc pc(elsewhere.root(), {.startDirectory = "."});
+  EXPECT_EQ(pc.drives().RootOf(2), elsewhere.root());
 }
 
 TEST_F(HostDrivesTest, AStartDirectoryOutsideCLeavesCAtItsRoot) {

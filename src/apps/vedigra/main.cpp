@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -20,9 +22,12 @@ namespace {
 
 void GiveTerminalBack(int) { frontend::RestoreTerminalFromSignal(); }
 
+// The directory the viewer was started in: one whose path is too long for
+// the host to open by it is still the process's own, ".".
 std::string CurrentDirectory() {
-  char path[4096];
-  return getcwd(path, sizeof path) ? path : "";
+  char path[PATH_MAX];
+  if (getcwd(path, sizeof path) != nullptr) return path;
+  return errno == ERANGE || errno == ENAMETOOLONG ? "." : "";
 }
 
 void WriteOut(const std::string& text) {

@@ -1,9 +1,11 @@
 #include "platform/machine/host_drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -91,6 +93,32 @@ std::optional<std::vector<std::string>> ComponentsBelow(const std::string& root,
   return components;
 }
 
+// Whether a directory is another or lies inside it, for one whose path is
+// too long to resolve: its ".." is followed up to the other, or to the
+// host's root.
+bool LiesInside(const std::string& directory, const std::string& ancestor) {
+  struct stat top {};
+  if (stat(ancestor.c_str(), &top) != 0) return false;
+  int fd = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  bool inside = false;
+  struct stat here {};
+  while (fd >= 0 && fstat(fd, &here) == 0) {
+    if (here.st_dev == top.st_dev && here.st_ino == top.st_ino) {
+      inside = true;
+      break;
+    }
+    int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above {};
+    bool hostRoot = parent >= 0 && fstat(parent, &above) == 0 && above.st_dev == here.st_dev &&
+                    above.st_ino == here.st_ino;
+    close(fd);
+    fd = parent;
+    if (hostRoot) break;
+  }
+  if (fd >= 0) close(fd);
+  return inside;
+}
+
 std::string AbsoluteHostPath(const std::string& path) {
   std::string absolute = path;
   if (!absolute.empty() && absolute[0] != '/') {
@@ -121,8 +149,16 @@ void HostDrives::StartIn(const std::string& startDirectory) {
   Drive& drive = drives_[kDriveC];
   if (startDirectory.empty() || drive.root.empty()) return;
   std::optional<std::string> start = CanonicalPath(startDirectory);
-  std::optional<std::string> root = CanonicalPath(drive.root);
   struct stat status {};
+  if (!start && errno == ENAMETOOLONG) {
+    // Longer than the host resolves, so deeper than DOS allows too.
+    if (stat(startDirectory.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        LiesInside(startDirectory, drive.root)) {
+      drive.root = startDirectory;
+    }
+    return;
+  }
+  std::optional<std::string> root = CanonicalPath(drive.root);
   if (!start || !root || stat(start->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
   std::optional<std::vector<std::string>> components = ComponentsBelow(*root, *start);
   if (!components) return;

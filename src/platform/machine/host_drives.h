@@ -20,9 +20,12 @@
 //
 // DOS's current directory of C: is setup.startDirectory, other drives start
 // at their root. When the start directory's DOS path is longer than DOS
-// allows (63 characters after "C:\"), the start directory itself becomes
-// the root of C:, so the user still sees their files; one that is missing or
-// lies outside C:'s directory leaves C: at its root. It is never changed.
+// allows (63 characters after "C:\"), or its host path longer than the host
+// resolves (PATH_MAX; it must then be given so that the host can open it,
+// as "." for the process's own directory), the start directory itself
+// becomes the root of C:, so the user still sees their files; one that is
+// missing or lies outside C:'s directory leaves C: at its root. It is never
+// changed.
 
 #include <array>
 #include <cstdint>
