@@ -259,16 +259,16 @@ std::size_t ReadTerminal(char* buffer, std::size_t size, bool& ended) {
 }
 
 TerminalSize QueryTerminalSize() {
-  TerminalSize size;
   winsize window = {};
-  if (outputFd < 0 || ioctl(outputFd, TIOCGWINSZ, &window) != 0) return size;
-  if (!PlausibleCells(window.ws_col, window.ws_row)) return size;
-  size.columns = window.ws_col;
-  size.rows = window.ws_row;
-  if (PlausibleWindowPixels(window.ws_xpixel, window.ws_ypixel)) {
-    size.pixelWidth = window.ws_xpixel;
-    size.pixelHeight = window.ws_ypixel;
-  }
+  if (outputFd < 0 || ioctl(outputFd, TIOCGWINSZ, &window) != 0) return {};
+  return PlausibleSize({window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel});
+}
+
+TerminalSize PlausibleSize(const TerminalSize& told) {
+  if (!PlausibleCells(told.columns, told.rows)) return {};
+  TerminalSize size = told;
+  if (!PlausibleWindowPixels(told.pixelWidth, told.pixelHeight))
+    size.pixelWidth = size.pixelHeight = 0;
   return size;
 }
 

@@ -57,6 +57,8 @@ struct TerminalSize {
   int pixelHeight = 0;
 };
 TerminalSize QueryTerminalSize();
+// A size as the window tells it, checked as QueryTerminalSize checks it.
+TerminalSize PlausibleSize(const TerminalSize& told);
 
 // Turns on kitty's keyboard mode 1 (Esc, Alt- and Ctrl-keys reported
 // unambiguously as CSI u); the way out pops it.
