@@ -21,6 +21,7 @@ test_packages=(
   tmux python3 xvfb xterm imagemagick x11-utils xdotool fonts-dejavu-core   # end to end
   mlterm kitty libgl1-mesa-dri                 # the sixel and kitty terminals (kitty on software OpenGL)
   konsole foot weston                          # kitty graphics in konsole, sixel in foot (in weston, on X)
+  dropbear-bin openssh-client iproute2         # a slow link over ssh, in a network namespace of its own
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
   groff-base man-db dpkg-dev                   # the manual pages and the Debian package
   chromium                                     # the page's tests, driven by playwright-core from npm

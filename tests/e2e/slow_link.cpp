@@ -1,17 +1,26 @@
-// A slow link, end to end: vedigra on a pseudo-terminal whose terminal is
-// this program, which answers as a sixel terminal (xterm as a VT340, 100x35
-// cells of 9x19 pixels), or as kitty, and reads what vedigra writes at a fixed rate, as a
-// terminal behind ssh or a serial line drains it. BIG.GIF is opened and
-// scrolled; three seconds into the scroll Esc is typed, and the list must come
-// back soon after: frames that the link cannot carry are dropped, not
+// A slow link, end to end: a command (vedigra, or ssh running vedigra on a
+// server) on a pseudo-terminal whose terminal is this program. It answers as
+// a sixel terminal (xterm as a VT340), as kitty, or as a terminal of text
+// alone, 100x35 cells of 9x19 pixels, and reads what it is sent at a fixed
+// rate, as a terminal at the end of a serial line drains it (or at once,
+// where the link is elsewhere: a relay under ssh). BIG.GIF is opened and
+// scrolled; three seconds into the scroll Esc is typed, and the list must
+// come back soon after: frames that the link cannot carry are dropped, not
 // queued, and the key is read while a frame is still going out.
 //
-//   slow_link VEDIGRA SAMPLES BYTES_PER_SECOND (0: no limit) LIMIT_MILLISECONDS [sixel|kitty]
+//   slow_link [--rate BYTES_PER_SECOND] [--limit MILLISECONDS]
+//             [--answer sixel|kitty|text] [--whole-first-frame] [--name NAME]
+//             -- COMMAND [ARGUMENT]...
+//
+// --rate 0 (the default) reads without a limit; --name names the run in
+// what is printed (by default the page and the rate). --whole-first-frame waits
+// for the first frame to reach the terminal whole before the scroll;
+// otherwise the scroll begins as soon as the picture does.
 //
 // Prints the bytes a frame, the frames a second that reached the terminal
 // and the time from Esc to the whole list; fails when the list takes longer
-// than LIMIT_MILLISECONDS (a bound kept far above what a loaded machine
-// needs: the figure itself is for reading, not for asserting).
+// than the limit (a bound kept far above what a loaded machine needs: the
+// figure itself is for reading, not for asserting).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,26 +35,30 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kDeviceAttributesQuestion = "\x1b[c";
-// The terminal answered as, and how its frames begin and end in the stream.
+// What the terminal answers when DA1 is asked, by the kind it plays.
 struct TerminalKind {
   std::string_view name;
-  std::string_view answers;  // typed when DA1 is asked
-  std::string_view frameStart;
-  std::string_view frameEnd;  // the first after frameStart
+  std::string_view answers;
 };
 constexpr TerminalKind kKinds[] = {
-    {"sixel", "\x1b[?63;1;2;4;6;9;15;16;22;28c", "\x1bP", "\x1b\\"},
-    {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", "\x1b_Ga=t", "\x1b_Ga=p"},
+    {"sixel", "\x1b[?63;1;2;4;6;9;15;16;22;28c"},
+    {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c"},
+    {"text", "\x1b[?62;22c"},
 };
 constexpr std::string_view kTitle = "Visualizzatore di file GIF";
 constexpr std::string_view kPrompt = "Premere";
+// A present of the screen, and the first of the graphics page (which clears
+// the terminal its own way, unlike the text screen).
+constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
+constexpr std::string_view kGraphicsPageBegins = "\x1b[0m\x1b[?25l\x1b[2J";
 
 // Esc comes this long into the scroll, before its end (252 rows at 50 a second).
 constexpr std::chrono::seconds kScrollTime{3};
@@ -118,8 +131,10 @@ class SlowTerminal {
     }
     credit_ -= static_cast<double>(count);
     stream_.append(buffer_, static_cast<std::size_t>(count));
-    std::size_t question = stream_.find(kDeviceAttributesQuestion, answeredTo_);
-    if (question != std::string::npos) {
+    // Every question is answered, in order, once the bytes before it are in.
+    for (std::size_t question = stream_.find(kDeviceAttributesQuestion, answeredTo_);
+         question != std::string::npos;
+         question = stream_.find(kDeviceAttributesQuestion, answeredTo_)) {
       answeredTo_ = question + kDeviceAttributesQuestion.size();
       Type(answers_);
     }
@@ -144,27 +159,60 @@ int Count(const std::string& text, std::string_view part, std::size_t from, std:
   return count;
 }
 
+struct Options {
+  double rate = 0;
+  double limitSeconds = 1;
+  const TerminalKind* kind = &kKinds[0];
+  bool wholeFirstFrame = false;
+  std::string name;
+  std::vector<char*> command;
+};
+
+[[noreturn]] void Usage(const char* name) {
+  std::fprintf(stderr,
+               "usage: %s [--rate BYTES_PER_SECOND] [--limit MILLISECONDS]"
+               " [--answer sixel|kitty|text] [--whole-first-frame] [--name NAME]"
+               " -- COMMAND [ARGUMENT]...\n",
+               name);
+  std::exit(2);
+}
+
+Options ReadOptions(int argc, char** argv) {
+  Options options;
+  int i = 1;
+  for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    std::string_view option = argv[i];
+    if (option == "--whole-first-frame") {
+      options.wholeFirstFrame = true;
+      continue;
+    }
+    if (i + 1 >= argc) Usage(argv[0]);
+    std::string_view value = argv[++i];
+    if (option == "--rate") {
+      options.rate = std::atof(value.data());
+    } else if (option == "--limit") {
+      options.limitSeconds = std::atof(value.data()) / 1000;
+    } else if (option == "--name") {
+      options.name = value;
+    } else if (option == "--answer") {
+      options.kind = nullptr;
+      for (const TerminalKind& kind : kKinds)
+        if (kind.name == value) options.kind = &kind;
+      if (!options.kind) Usage(argv[0]);
+    } else {
+      Usage(argv[0]);
+    }
+  }
+  for (++i; i < argc; ++i) options.command.push_back(argv[i]);
+  if (options.command.empty()) Usage(argv[0]);
+  options.command.push_back(nullptr);
+  return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const TerminalKind* kind = &kKinds[0];
-  if (argc == 6) {
-    kind = nullptr;
-    for (const TerminalKind& k : kKinds)
-      if (k.name == argv[5]) kind = &k;
-  }
-  if ((argc != 5 && argc != 6) || !kind) {
-    std::fprintf(stderr,
-                 "usage: %s VEDIGRA SAMPLES BYTES_PER_SECOND LIMIT_MILLISECONDS [sixel|kitty]\n",
-                 argv[0]);
-    return 2;
-  }
-  char vedigra[4096];
-  if (!realpath(argv[1], vedigra)) Fail(std::string("no ") + argv[1]);
-  const char* samples = argv[2];
-  double rate = std::atof(argv[3]);
-  double limit = std::atof(argv[4]) / 1000;
-
+  Options options = ReadOptions(argc, argv);
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) Fail("no pseudo-terminal");
   winsize window = {35, 100, 900, 665};
@@ -178,25 +226,25 @@ int main(int argc, char** argv) {
     dup2(slave, 1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    if (chdir(samples) != 0) _exit(127);
     setenv("TERM", "xterm", 1);
     unsetenv("TMUX");
-    execl(vedigra, vedigra, static_cast<char*>(nullptr));
+    execvp(options.command[0], options.command.data());
     _exit(127);
   }
 
-  SlowTerminal terminal(master, rate, kind->answers);
+  SlowTerminal terminal(master, options.rate, options.kind->answers);
   const std::string& stream = terminal.stream();
   auto shows = [&](std::string_view text, std::size_t from) {
     return [&, text, from] { return stream.find(text, from) != std::string::npos; };
   };
-  terminal.ReadUntil(shows(kTitle, 0), 10, "the main screen");
+  terminal.ReadUntil(shows(kTitle, 0), 30, "the main screen");
   terminal.Type("\r");  // BIG.GIF, the first entry
-  terminal.ReadUntil(shows(kPrompt, 0), 10, "the image's prompt");
+  terminal.ReadUntil(shows(kPrompt, 0), 30, "the image's prompt");
   terminal.Type("\r");
-  terminal.ReadUntil(shows(kind->frameStart, 0), 20, "the first frame");
-  std::size_t first = stream.find(kind->frameStart);
-  terminal.ReadUntil(shows(kind->frameEnd, first), 20, "the end of the first frame");
+  terminal.ReadUntil(shows(kGraphicsPageBegins, 0), 30, "the first frame");
+  std::size_t first = stream.find(kGraphicsPageBegins);
+  if (options.wholeFirstFrame)
+    terminal.ReadUntil(shows(kEndUpdate, first), 30, "the end of the first frame");
 
   terminal.Type("\x1b[B");  // Down: a scroll of 252 rows begins
   Clock::time_point down = Clock::now();
@@ -212,37 +260,36 @@ int main(int argc, char** argv) {
         if (title == std::string::npos) title = stream.find(kTitle, scrollTo);
         return title != std::string::npos && stream.find(kEndUpdate, title) != std::string::npos;
       },
-      30, "the list after Esc");
+      300, "the list after Esc");
   double escToList = Seconds(Clock::now() - esc);
 
-  // The frames that reached the terminal whole while it scrolled, and the
-  // size of every whole frame before Esc.
-  int frames = Count(stream, kind->frameEnd, scrollFrom, scrollTo);
+  // The frames that reached the terminal whole while it scrolled (each ends
+  // the synchronized update, begun or not), and the bytes a frame from the
+  // first to the last of them before Esc.
+  int frames = Count(stream, kEndUpdate, scrollFrom, scrollTo);
   double scrolled = Seconds(esc - down);
-  std::size_t frameBytes = 0;
-  int wholeFrames = 0;
-  for (std::size_t at = stream.find(kind->frameStart); at < scrollTo;
-       at = stream.find(kind->frameStart, at + 1)) {
-    std::size_t end = stream.find(kind->frameEnd, at);
-    if (end == std::string::npos || end > scrollTo) break;
-    frameBytes += end + kind->frameEnd.size() - at;
-    ++wholeFrames;
-  }
-  double bytesPerFrame = static_cast<double>(frameBytes) / wholeFrames;
+  std::size_t start = stream.rfind(kBeginUpdate, first);
+  std::size_t last = stream.rfind(kEndUpdate, scrollTo);
+  int wholeFrames = last > start ? Count(stream, kEndUpdate, start, last + 1) : 0;
+  std::size_t frameBytes = wholeFrames ? last + kEndUpdate.size() - start : 0;
 
   terminal.Type("\x1b");  // leaves
-  terminal.ReadUntil([&] { return terminal.ended(); }, 10, "the end of the run");
+  terminal.ReadUntil([&] { return terminal.ended(); }, 30, "the end of the run");
   int status = 0;
   waitpid(child, &status, 0);
 
-  std::printf(
-      "%s, %s: %.0f bytes a frame, %.1f frames a second, Esc to the list in %.0f ms\n",
-      std::string(kind->name).c_str(),
-      rate > 0 ? (std::to_string(static_cast<long>(rate / 1000)) + " KB/s").c_str() : "no limit",
-      bytesPerFrame, frames / scrolled, escToList * 1000);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("vedigra did not end with 0");
-  if (frames == 0) Fail("no frame of the scroll reached the terminal");
-  if (escToList > limit)
+  std::string name = options.name;
+  if (name.empty()) {
+    name = std::string(options.kind->name) + ", " +
+           (options.rate > 0 ? std::to_string(static_cast<long>(options.rate / 1000)) + " KB/s"
+                             : "no limit");
+  }
+  std::printf("%s: %.0f bytes a frame, %.1f frames a second, Esc to the list in %.0f ms\n",
+              name.c_str(), wholeFrames ? static_cast<double>(frameBytes) / wholeFrames : 0.0,
+              frames / scrolled, escToList * 1000);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the command did not end with 0");
+  if (options.wholeFirstFrame && frames == 0) Fail("no frame of the scroll reached the terminal");
+  if (escToList > options.limitSeconds)
     Fail("the list came back " + std::to_string(escToList * 1000) + " ms after Esc");
   std::printf("PASS\n");
   return 0;

@@ -66,7 +66,8 @@ class TerminalFrontendTest : public ::testing::Test {
   }
 
   // The terminal answers the first DA1 with the first of `answers`, the
-  // second with the second, and so on.
+  // second with the second, and so on, and every later one (the questions
+  // after frames) with a DA1 answer alone.
   bool TryStart(std::vector<std::string> answers, std::string& error) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -171,10 +172,11 @@ class TerminalFrontendTest : public ::testing::Test {
       if (count <= 0) continue;
       std::lock_guard<std::mutex> lock(mutex_);
       output_.append(bytes, static_cast<std::size_t>(count));
+      // The questions after frames are answered with DA1 alone.
       for (std::size_t at = output_.find("\x1b[c", answerFrom_);
-           at != std::string::npos && answered_ < answers_.size();
-           at = output_.find("\x1b[c", answerFrom_)) {
-        Type(answers_[answered_++]);
+           at != std::string::npos && !answers_.empty(); at = output_.find("\x1b[c", answerFrom_)) {
+        Type(answered_ < answers_.size() ? answers_[answered_] : std::string("\x1b[?1;2c"));
+        ++answered_;
         answerFrom_ = at + 3;
       }
     }
@@ -476,8 +478,12 @@ TEST_F(TerminalFrontendTest, AFrameTheTerminalHasNotTakenHoldsTheNextOnesBack) {
   paused_ = false;
   for (int i = 0; i < 20; ++i) frontend_->PollKey(*machine_);
   std::string output = Output();
-  EXPECT_EQ(Count(output, "\x1bP"), 2) << "the first frame, then the latest only";
-  // The second is the last picture's, as the page draws it afresh.
+  // Each frame's first image stands at the page's top left cell (a frame may
+  // go as several images, a row of cells each at least, on a slow link).
+  constexpr std::string_view kFrameStart = "\x1b[1;3H\x1bP";
+  EXPECT_EQ(Count(output, kFrameStart), 2) << "the first frame, then the latest only";
+  // The second is the last picture's, as the page draws it afresh: its
+  // first image holds the first bands of the whole image.
   auto picture = std::make_unique<pc::MonitorPicture>();
   machine_->ScanOut(*picture);
   graphics::GraphicsPage page;
@@ -485,11 +491,12 @@ TEST_F(TerminalFrontendTest, AFrameTheTerminalHasNotTakenHoldsTheNextOnesBack) {
   std::string latest;
   page.Draw(picture->graphics, latest);
   ASSERT_GT(latest.size(), 100000u) << "a frame larger than what the pseudo-terminal holds";
-  std::size_t second = output.rfind("\x1bP");
+  constexpr std::string_view kPalette = "#0;2;0;0;0";
+  std::size_t second = output.find(kPalette, output.rfind(kFrameStart));
   std::size_t end = output.find("\x1b\\", second);
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(output.substr(second, end - second),
-            latest.substr(latest.find("\x1bP")).substr(0, end - second));
+            latest.substr(latest.find(kPalette)).substr(0, end - second));
 }
 
 // Back to the text screen, a sixel frame still going out is cut short: ST
@@ -512,10 +519,10 @@ TEST_F(TerminalFrontendTest, LeavingGraphicsCutsASixelFrameShort) {
   std::string output = Output();
   std::size_t second = output.find("\x1bP", whole);
   ASSERT_NE(second, std::string::npos);
-  std::size_t end = output.find("\x1b\\", second);
-  ASSERT_NE(end, std::string::npos);
-  EXPECT_LT(end - second, whole / 2) << "the frame was cut short";
-  EXPECT_NE(output.find("\x1b[2J", end), std::string::npos) << "the text screen follows";
+  std::size_t text = output.find("\x1b[2J", second);
+  ASSERT_NE(text, std::string::npos) << "the text screen follows";
+  EXPECT_LT(text - second, whole / 2) << "the frame was cut short";
+  EXPECT_NE(output.rfind("\x1b\\\x1b[?2026l", text), std::string::npos) << "ended by ST";
 }
 
 // A window without a size (a serial line) is asked for it, and nothing but

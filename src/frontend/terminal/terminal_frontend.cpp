@@ -14,12 +14,11 @@ namespace frontend {
 
 namespace {
 
-// The terminal shows a whole present at once where it can.
-constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
-constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 constexpr std::string_view kBlankScreen = "\x1b[?25l\x1b[0m\x1b[2J";
-// How long the way out waits for a terminal to take the last frame.
+// How long the way out waits for a terminal to take the last frame, and then
+// for the answers still to come, which would otherwise reach the shell.
 constexpr int kLastFrameMilliseconds = 2000;
+constexpr int kLastAnswerMilliseconds = 1000;
 
 }  // namespace
 
@@ -57,10 +56,15 @@ bool TerminalFrontend::Start(std::string& error) {
   EnterFullScreen();
   MeasureTerminal();
   graphics::TerminalSigns signs = {term, options_.isVirtualTerminal(options_.output)};
+  uint64_t asked = MonotonicMicroseconds();
   answers_ = AskTerminal(decoder_,
                          StartupQuestions(insideTmux || term == "linux" || signs.virtualTerminal));
+  uint64_t answeredIn = MonotonicMicroseconds() - asked;
   if (answers_.kittyKeyboard) PushKittyKeyboard();
   abilities_ = graphics::ReadAbilities(answers_, size_.columns, size_.rows, signs);
+  // A terminal that answered DA1 is asked it after frames from now on; its
+  // answer came in the link's round trip.
+  output_.Start(answers_.complete, answeredIn);
   ConfigureGraphics();
   return true;
 }
@@ -70,12 +74,30 @@ void TerminalFrontend::Stop() {
   started_ = false;
   // The last frame goes out whole unless it may be cut short; then no
   // image is left behind in the terminal.
+  output_.StopAsking();
   if (!output_.Cut()) output_.Finish(kLastFrameMilliseconds);
   out_.clear();
   graphics_.Leave(out_);
   output_.Send(out_);
   output_.Finish(kLastFrameMilliseconds);
+  AwaitLastAnswers();
   CloseTerminal();
+}
+
+// Keys typed meanwhile are dropped: the program has ended.
+void TerminalFrontend::AwaitLastAnswers() {
+  uint64_t deadline = MonotonicMilliseconds() + kLastAnswerMilliseconds;
+  while (output_.pacer().QuestionsWaiting() > 0 && !inputEnded_ && TerminalOpen()) {
+    uint64_t now = MonotonicMilliseconds();
+    if (now >= deadline) break;
+    pollfd input = {TerminalInput(), POLLIN, 0};
+    if (poll(&input, 1, static_cast<int>(deadline - now)) <= 0) continue;
+    char bytes[1024];
+    std::size_t read = ReadTerminal(bytes, sizeof bytes, inputEnded_);
+    decoder_.Feed(std::string_view(bytes, read), MonotonicMilliseconds());
+    for (TerminalReply reply; decoder_.TakeReply(reply);)
+      if (reply.answer == Answer::kDeviceAttributes) output_.Answered();
+  }
 }
 
 void TerminalFrontend::MeasureTerminal() {
@@ -122,10 +144,14 @@ bool TerminalFrontend::Present(pc::Machine& machine) {
   bool leavesGraphics = picture_.kind != pc::PictureKind::kGraphics || !area_.Fits();
   // While the terminal is still taking the last frame this picture is
   // dropped: the one after the last frame is made from the latest. A frame
-  // of the graphics page is given up, where it may be, for the text screen.
+  // of the graphics page is given up, where it may be, for the text screen,
+  // which goes at once; a new frame of the page waits for the link's room.
   behind_ = output_.Pending() && !(leavesGraphics && graphics_.Showing() && output_.Cut());
+  bool newGraphics = !leavesGraphics && (!graphicsKnown_ || !(shownGraphics_ == picture_.graphics));
+  if (newGraphics && !behind_) behind_ = !output_.Room();
   if (behind_) return true;
   out_.clear();
+  breaks_.Clear();
   if (leavesGraphics) {
     // Leaving the graphics page takes every trace of it away; the text
     // screen is then drawn whole.
@@ -139,8 +165,8 @@ bool TerminalFrontend::Present(pc::Machine& machine) {
   } else if (picture_.kind == pc::PictureKind::kText) {
     text_.Draw(picture_.text, area_, out_);
   } else if (picture_.kind == pc::PictureKind::kGraphics) {
-    if (!graphicsKnown_ || !(shownGraphics_ == picture_.graphics)) {
-      graphics_.Draw(picture_.graphics, out_);
+    if (newGraphics) {
+      graphics_.Draw(picture_.graphics, out_, breaks_, output_.PieceBytes());
       shownGraphics_ = picture_.graphics;
       graphicsKnown_ = true;
     }
@@ -152,9 +178,7 @@ bool TerminalFrontend::Present(pc::Machine& machine) {
   shownKind_ = picture_.kind;
   shownKnown_ = true;
   if (out_.empty()) return false;
-  out_.insert(0, kBeginUpdate);
-  out_ += kEndUpdate;
-  output_.Send(out_, picture_.kind == pc::PictureKind::kGraphics ? graphics_.CutEnding() : "");
+  output_.Send(out_, breaks_, newGraphics);
   return true;
 }
 
@@ -162,24 +186,25 @@ void TerminalFrontend::CatchUp(pc::Machine& machine) {
   if (woken_ || (behind_ && !output_.Pending())) Present(machine);
 }
 
+// The wait ends early for the lone ESC's deadline and, while a frame or a
+// picture waits for the link, when the link has room.
 bool TerminalFrontend::Collect(pc::Machine& machine, int milliseconds) {
-  int escWait = decoder_.MillisecondsToDeadline(MonotonicMilliseconds());
-  if (escWait >= 0 && (milliseconds < 0 || escWait < milliseconds)) milliseconds = escWait;
+  auto sooner = [&](int wait) {
+    if (wait >= 0 && (milliseconds < 0 || wait < milliseconds)) milliseconds = wait;
+  };
+  sooner(decoder_.MillisecondsToDeadline(MonotonicMilliseconds()));
+  if (output_.Pending() || behind_) sooner(output_.MillisecondsToRoom());
   bool came = false;
   pollfd waits[3];
   nfds_t count = 0;
   // A wake first: keys that come with it wait for the terminal's new size.
   if (WakePipeInput() >= 0) waits[count++] = {WakePipeInput(), POLLIN, 0};
   if (!inputEnded_ && TerminalOpen()) waits[count++] = {TerminalInput(), POLLIN, 0};
-  if (output_.Pending() && TerminalOutput() >= 0) waits[count++] = {TerminalOutput(), POLLOUT, 0};
+  if (output_.Blocked() && TerminalOutput() >= 0) waits[count++] = {TerminalOutput(), POLLOUT, 0};
   int ready = poll(waits, count, milliseconds);
   if (ready > 0) {
     for (nfds_t i = 0; i < count; ++i) {
-      if (waits[i].revents == 0) continue;
-      if (waits[i].events == POLLOUT) {
-        output_.Flush();
-        continue;
-      }
+      if (waits[i].revents == 0 || waits[i].events == POLLOUT) continue;
       came = true;
       if (waits[i].fd == WakePipeInput()) {
         if (DrainWakePipe()) woken_ = true;
@@ -199,8 +224,10 @@ bool TerminalFrontend::Collect(pc::Machine& machine, int milliseconds) {
   TypeKeys(machine);
   TerminalReply reply;
   while (decoder_.TakeReply(reply)) {
-    // Late answers and keys we do not know: swallowed.
+    // DA1 answers the questions after frames; other late answers are swallowed.
+    if (reply.answer == Answer::kDeviceAttributes) output_.Answered();
   }
+  output_.Flush();
   return came;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frontend/shared/frame_pacer.h"
+#include "frontend/terminal/frame_breaks.h"
 #include "frontend/terminal/frame_output.h"
 #include "frontend/terminal/graphics/capabilities.h"
 #include "frontend/terminal/graphics/graphics_page.h"
@@ -72,6 +73,8 @@ class TerminalFrontend : public pc::Frontend {
   // decoder holds the rest, a few); drops them while the terminal is too
   // small for the screen.
   void TypeKeys(pc::Machine& machine);
+  // Reads until the questions still waiting are answered, a while at most.
+  void AwaitLastAnswers();
   // Throws RunAborted when the terminal has gone or was given back.
   void EndIfGone() const;
 
@@ -95,6 +98,7 @@ class TerminalFrontend : public pc::Frontend {
   bool toneSounding_ = false;
   std::string out_;
   FrameOutput output_;
+  FrameBreaks breaks_;
   bool behind_ = false;  // a picture was dropped while a frame was going out
 
   // The graphics page and the monitor's refresh.

@@ -36,6 +36,7 @@ constexpr BlockLook kLooks[] = {
 // Grey and white on black, whatever the terminal's own colours: SGR 1 with
 // colour 7 is the console's intense white (and xterm's bold colour 15).
 constexpr std::string_view kColours[] = {"\x1b[0;37;40m", "\x1b[0;1;37;40m"};
+constexpr std::string_view kPlain = "\x1b[0m";
 
 // The nearest look for every pair of halves, in steps of 1/16.
 constexpr int kSteps = 16;
@@ -74,7 +75,8 @@ const BlockLook& BlockPage::LookAt(uint16_t column, uint16_t row) const {
   return kLooks[cells_[std::size_t{row} * box_.columns + column]];
 }
 
-void BlockPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out) {
+void BlockPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out,
+                       FrameBreaks* breaks) {
   std::size_t cellCount = std::size_t{box.columns} * box.rows;
   if (box.column != box_.column || box.row != box_.row || box.columns != box_.columns ||
       box.rows != box_.rows) {
@@ -102,8 +104,9 @@ void BlockPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, s
     }
     out += look.glyph;
   };
-  AppendChangedCells(box, cells_.data(), known_ ? shown_.data() : nullptr, appendLook, out);
-  if (sgr >= 0) out += "\x1b[0m";
+  AppendChangedCells(box, cells_.data(), known_ ? shown_.data() : nullptr, appendLook, out, breaks,
+                     kPlain);
+  if (sgr >= 0) out += kPlain;
   shown_ = cells_;
   known_ = true;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/frame_breaks.h"
 #include "frontend/terminal/graphics/area_scaler.h"
 #include "frontend/terminal/graphics/page_box.h"
 #include "platform/monitor.h"
@@ -27,8 +28,10 @@ struct BlockLook {
 
 class BlockPage {
  public:
-  // Appends the cells that differ from the last frame, all of them after Forget.
-  void Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out);
+  // Appends the cells that differ from the last frame, all of them after
+  // Forget; `breaks`, if given, gets a break after each row.
+  void Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out,
+              FrameBreaks* breaks = nullptr);
   // The terminal no longer shows the last frame.
   void Forget();
 

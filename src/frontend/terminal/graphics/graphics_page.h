@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/terminal/frame_breaks.h"
 #include "frontend/terminal/graphics/area_scaler.h"
 #include "frontend/terminal/graphics/block_page.h"
 #include "frontend/terminal/graphics/capabilities.h"
@@ -30,23 +31,28 @@ class GraphicsPage {
 
   void Configure(GraphicsProtocol protocol, const TerminalGeometry& terminal);
 
-  // Appends what shows the picture. The first frame after the text screen
-  // clears the terminal and hides its cursor.
+  // Appends what shows the picture, and where the frame may be broken off,
+  // each page where it can: sixel anywhere (ST ends the image), in images of
+  // about `pieceBytes` each, whole rows of cells; kitty after any chunk of
+  // its upload, of about `pieceBytes`; symbols and blocks after any row.
+  // The first frame after the text screen clears the terminal and hides its
+  // cursor.
+  void Draw(const pc::GraphicsPicture& picture, std::string& out, FrameBreaks& breaks,
+            std::size_t pieceBytes);
+  // The same in one piece.
   void Draw(const pc::GraphicsPicture& picture, std::string& out);
   // Appends what removes every trace of the page: the kitty image deleted,
   // the screen cleared (which takes sixels with it). The caller then draws
   // its whole text screen anew.
   void Leave(std::string& out);
   bool Showing() const { return showing_; }
-  // What closes a frame of the page cut short anywhere, so that the bytes
-  // after it are read as usual: empty where a frame must go out whole.
-  std::string_view CutEnding() const;
   // The terminal's screen is no longer as the last frame left it (resized):
   // the next frame starts from a cleared screen.
   void Forget();
 
  private:
-  void DrawSixel(const pc::GraphicsPicture& picture, std::string& out);
+  void DrawSixel(const pc::GraphicsPicture& picture, std::string& out, FrameBreaks& breaks,
+                 std::size_t pieceBytes);
 
   GraphicsProtocol protocol_ = GraphicsProtocol::kSymbols;
   TerminalGeometry terminal_;
@@ -56,6 +62,7 @@ class GraphicsPage {
   SixelEncoder sixel_;
   std::vector<uint8_t> canvas_;            // the sixel image's levels, margins and box
   std::array<uint32_t, 4> canvasShape_{};  // its width, height and the box's margins
+  std::size_t sixelRowBytes_ = 0;          // of a row of cells, as the last piece took
   KittyEncoder kitty_;
   SymbolPage symbols_;
   BlockPage blocks_;

@@ -9,7 +9,11 @@ namespace frontend::graphics {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 3072;  // 4096 characters of base64 a command
+// What ends the frame where an upload is broken off, in the middle of it
+// and after its last chunk.
+constexpr std::string_view kEndUploadAndDelete =
+    "\x1b_Gm=0,q=2;\x1b\\\x1b_Ga=d,d=I,q=2,i=7215\x1b\\";
+constexpr std::string_view kDeleteImage = "\x1b_Ga=d,d=I,q=2,i=7215\x1b\\";
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void AppendBase64(std::string_view bytes, std::string& out) {
@@ -37,12 +41,12 @@ void AppendNumber(uint32_t value, std::string& out) { out += std::to_string(valu
 
 }  // namespace
 
-void KittyEncoder::Encode(const pc::GraphicsPicture& picture, const CellBox& box,
-                          std::string& out) {
+void KittyEncoder::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out,
+                          FrameBreaks* breaks, std::size_t chunkBytes) {
   EncodePng(picture, png_);
   std::string_view png(png_);
-  for (std::size_t at = 0; at < png.size(); at += kChunkBytes) {
-    bool more = at + kChunkBytes < png.size();
+  for (std::size_t at = 0; at < png.size(); at += chunkBytes) {
+    bool more = at + chunkBytes < png.size();
     out += "\x1b_G";
     if (at == 0) {
       out += "a=t,f=100,t=d,q=2,i=";
@@ -50,8 +54,9 @@ void KittyEncoder::Encode(const pc::GraphicsPicture& picture, const CellBox& box
       out += ',';
     }
     out += more ? "m=1;" : "m=0;";
-    AppendBase64(png.substr(at, kChunkBytes), out);
+    AppendBase64(png.substr(at, chunkBytes), out);
     out += "\x1b\\";
+    if (breaks) breaks->Mark(out.size(), more ? kEndUploadAndDelete : kDeleteImage);
   }
   AppendCursorMove(box.row, box.column, out);
   out += "\x1b_Ga=p,q=2,C=1,z=0,p=1,i=";
@@ -63,10 +68,6 @@ void KittyEncoder::Encode(const pc::GraphicsPicture& picture, const CellBox& box
   out += "\x1b\\";
 }
 
-void AppendKittyDelete(std::string& out) {
-  out += "\x1b_Ga=d,d=I,q=2,i=";
-  AppendNumber(kKittyImageId, out);
-  out += "\x1b\\";
-}
+void AppendKittyDelete(std::string& out) { out += kDeleteImage; }
 
 }  // namespace frontend::graphics

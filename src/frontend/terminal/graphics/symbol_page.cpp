@@ -10,6 +10,7 @@ namespace frontend::graphics {
 namespace {
 
 constexpr std::string_view kLitOnDark = "\x1b[0;97;40m";
+constexpr std::string_view kPlain = "\x1b[0m";
 
 // The braille bit of the dot at (x, y) of a cell, x 0 or 1, y 0 to 3.
 constexpr uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
@@ -34,7 +35,8 @@ uint8_t SymbolPage::DotsAt(uint16_t column, uint16_t row) const {
   return cells_[std::size_t{row} * box_.columns + column];
 }
 
-void SymbolPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out) {
+void SymbolPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out,
+                        FrameBreaks* breaks) {
   uint32_t dotsWide = uint32_t{box.columns} * 2;
   uint32_t dotsHigh = uint32_t{box.rows} * 4;
   std::size_t cellCount = std::size_t{box.columns} * box.rows;
@@ -75,14 +77,17 @@ void SymbolPage::Encode(const pc::GraphicsPicture& picture, const CellBox& box, 
   // Lit dots in white on black, as the monitor shows them, whatever the
   // terminal's own colours (a white background would show a negative).
   std::size_t start = out.size();
+  std::size_t breaksBefore = breaks ? breaks->at.size() : 0;
   out += kLitOnDark;
   AppendChangedCells(
       box, cells_.data(), known_ ? shown_.data() : nullptr,
-      [&](uint8_t dots) { AppendCell(dots, out); }, out);
-  if (out.size() == start + kLitOnDark.size())
+      [&](uint8_t dots) { AppendCell(dots, out); }, out, breaks, kPlain);
+  if (out.size() == start + kLitOnDark.size()) {
     out.resize(start);
-  else
-    out += "\x1b[0m";
+    if (breaks) breaks->at.resize(breaksBefore);
+  } else {
+    out += kPlain;
+  }
   shown_ = cells_;
   known_ = true;
 }
