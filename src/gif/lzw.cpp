@@ -69,14 +69,41 @@ void SetString(unsigned code, StringParts string) {
   Lzw.ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
 }
 
+// The codes below it hold strings of length 1 and chunk prefix 0, as the
+// roots of every image have: no image's entries reach below its end code.
+unsigned IntactRoots = 0;
+
+// Each colour index 0 to 255, as itself: the roots' strings when they
+// carry indices.
+constexpr struct IndexIdentity {
+  uint8_t Of[256];
+  constexpr IndexIdentity() : Of() {
+    for (unsigned i = 0; i < 256; ++i) Of[i] = static_cast<uint8_t>(i);
+  }
+} Indices;
+
 // The colour indices, each a string of its own, of the index or its level.
-// At code size 9 and above a code beyond 255 stands for its low byte.
-void SetRootStrings(uint16_t clearCode) {
-  for (uint16_t code = 0; code < clearCode; ++code) {
-    uint8_t index = static_cast<uint8_t>(code);
-    uint8_t first = RootLevels ? RootLevels[index] : index;
-    SetString(code, {first, 1, 0});
-    Lzw.FirstIndex[code] = first;
+// At code size 9 and above a code beyond 255 stands for its low byte. Only
+// the lengths and chunk prefixes that an earlier image's entries overwrote
+// are set again. [[gnu::always_inline]] builds it into each build of the
+// decoding loop, and the wide one copies the levels a vector at a time.
+[[gnu::always_inline]] inline void SetRootStrings(uint16_t clearCode) {
+  for (unsigned code = IntactRoots; code < clearCode; ++code) {
+    Lzw.StringLength[code] = 1;
+    Lzw.ChunkPrefix[code] = 0;
+  }
+  // This image's entries start at its end code; its clear code keeps what
+  // it held.
+  IntactRoots = IntactRoots > clearCode ? clearCode + 1u : clearCode;
+  const uint8_t* levels = RootLevels ? RootLevels : Indices.Of;
+  const unsigned direct = std::min<unsigned>(clearCode, 256);
+  for (unsigned code = 0; code < direct; ++code) {
+    Lzw.LastChunk[code] = levels[code];
+    Lzw.FirstIndex[code] = levels[code];
+  }
+  for (unsigned code = direct; code < clearCode; ++code) {
+    Lzw.LastChunk[code] = levels[code & 0xFF];
+    Lzw.FirstIndex[code] = levels[code & 0xFF];
   }
 }
 
