@@ -35,7 +35,10 @@ class Memory {
   void SetWord(uint16_t segment, uint16_t offset, uint16_t value);
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const;
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> bytes_;
 };
 
 }  // namespace pc
