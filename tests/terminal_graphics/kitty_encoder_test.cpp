@@ -103,10 +103,53 @@ TEST(KittyEncoder, UploadsInChunksThenPlacesOverTheCells) {
   EXPECT_EQ(out.substr(place - 6, 6), "\x1b[3;6H");
 }
 
-TEST(KittyEncoder, DeletesTheImageWithItsData) {
+// The last frame stays in view while the next one's chunks come: each frame
+// goes under the image the terminal does not show, and the other is deleted
+// once the new one is placed.
+TEST(KittyEncoder, FramesTakeTurnsBetweenTwoImages) {
+  auto page = DarkPage();
+  KittyEncoder encoder;
+  std::string first, second, third;
+  encoder.Encode(*page, CellBox{0, 0, 80, 25}, first);
+  encoder.Encode(*page, CellBox{0, 0, 80, 25}, second);
+  encoder.Encode(*page, CellBox{0, 0, 80, 25}, third);
+  EXPECT_EQ(first.find("a=d"), std::string::npos) << "nothing shown before the first";
+  EXPECT_NE(second.find("a=t,f=100,t=d,q=2,i=7216,"), std::string::npos);
+  EXPECT_LT(second.find("a=p,q=2,C=1,z=0,p=1,i=7216"), second.find("a=d,d=I,q=2,i=7215"));
+  EXPECT_NE(third.find("a=t,f=100,t=d,q=2,i=7215,"), std::string::npos);
+  EXPECT_NE(third.find("a=d,d=I,q=2,i=7216"), std::string::npos);
+  encoder.Forget();
+  std::string afterLeaving;
+  encoder.Encode(*page, CellBox{0, 0, 80, 25}, afterLeaving);
+  EXPECT_NE(afterLeaving.find("i=7215,"), std::string::npos);
+  EXPECT_EQ(afterLeaving.find("a=d"), std::string::npos);
+}
+
+// Broken off in its upload, a frame ends its upload with an empty last
+// chunk and deletes its own image; after the last chunk, the image alone.
+TEST(KittyEncoder, AnUploadBrokenOffIsEndedAndItsImageDeleted) {
+  auto page = DarkPage();
+  for (uint32_t y = 0; y < 348; ++y)
+    for (uint32_t x = y % 3; x < 720; x += 3) Light(*page, x, y);
+  KittyEncoder encoder;
+  std::string out;
+  FrameBreaks breaks;
+  encoder.Encode(*page, CellBox{0, 0, 80, 25}, out, &breaks, 768);
+  ASSERT_GE(breaks.at.size(), 3u);
+  for (std::size_t i = 0; i < breaks.at.size(); ++i) {
+    const FrameBreak& mark = breaks.at[i];
+    EXPECT_EQ(out.substr(mark.at - 2, 2), "\x1b\\") << "between commands";
+    bool last = i + 1 == breaks.at.size();
+    EXPECT_EQ(mark.ending, last ? "\x1b_Ga=d,d=I,q=2,i=7215\x1b\\"
+                                : "\x1b_Gm=0,q=2;\x1b\\\x1b_Ga=d,d=I,q=2,i=7215\x1b\\")
+        << i;
+  }
+}
+
+TEST(KittyEncoder, DeletesBothImagesWithTheirData) {
   std::string out;
   AppendKittyDelete(out);
-  EXPECT_EQ(out, "\x1b_Ga=d,d=I,q=2,i=7215\x1b\\");
+  EXPECT_EQ(out, "\x1b_Ga=d,d=I,q=2,i=7215\x1b\\\x1b_Ga=d,d=I,q=2,i=7216\x1b\\");
 }
 
 }  // namespace

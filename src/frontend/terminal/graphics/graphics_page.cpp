@@ -117,6 +117,7 @@ void GraphicsPage::DrawSixel(const pc::GraphicsPicture& picture, std::string& ou
 void GraphicsPage::Leave(std::string& out) {
   if (!showing_) return;
   if (protocol_ == GraphicsProtocol::kKitty) AppendKittyDelete(out);
+  kitty_.Forget();
   out += "\x1b[0m\x1b[2J";
   symbols_.Forget();
   blocks_.Forget();

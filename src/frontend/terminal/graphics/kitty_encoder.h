@@ -1,11 +1,14 @@
 #pragma once
 
-// The kitty graphics protocol: the page uploaded as a PNG under one image id
-// (a=t), placed over a box of cells that the terminal scales it into (a=p),
-// and deleted with its data on leaving graphics (a=d). Every command is
-// quiet (q=2): no reply comes back among the keys. The upload may be broken
-// off between its chunks: there it is ended with an empty last chunk, which
-// the terminal cannot decode and drops, and the image is deleted.
+// The kitty graphics protocol: the page uploaded as a PNG (a=t), placed over
+// a box of cells that the terminal scales it into (a=p), and deleted with
+// its data on leaving graphics (a=d). Frames take turns between two image
+// ids: a frame's upload under the one the terminal does not show, then its
+// placement, then the other deleted; so the last frame stays in view while
+// the next one's chunks come, however slowly. Every command is quiet (q=2):
+// no reply comes back among the keys. The upload may be broken off between
+// its chunks: there it is ended with an empty last chunk, which the terminal
+// cannot decode and drops, and its image is deleted.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +19,7 @@
 
 namespace frontend::graphics {
 
-inline constexpr uint32_t kKittyImageId = 7215;  // ours alone in the terminal
+inline constexpr uint32_t kKittyImageIds[] = {7215, 7216};  // ours alone in the terminal
 
 class KittyEncoder {
  public:
@@ -28,12 +31,16 @@ class KittyEncoder {
   // of `chunkBytes` (a multiple of 3, at most kChunkBytes).
   void Encode(const pc::GraphicsPicture& picture, const CellBox& box, std::string& out,
               FrameBreaks* breaks = nullptr, std::size_t chunkBytes = kChunkBytes);
+  // The terminal shows neither image (the page was left): the next frame
+  // goes under the first id.
+  void Forget() { shown_ = -1; }
 
  private:
   std::string png_;
+  int shown_ = -1;  // which of kKittyImageIds the terminal shows, -1 none
 };
 
-// Appends the command that deletes the image, its placements and its data.
+// Appends the commands that delete both images, their placements and data.
 void AppendKittyDelete(std::string& out);
 
 }  // namespace frontend::graphics
