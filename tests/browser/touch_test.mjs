@@ -131,6 +131,17 @@ test("on a phone: the system keyboard's field types letters that move the marker
   await Tap(page, 'Cursore a destra');
   await WaitFor('the marker on INTERLAC.GIF', async () => (await HighlightedEntry(page)) === 'INTERLAC.GIF');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
+  // A control of the page used meanwhile gives the field its focus back, and
+  // the key says so: the next tap puts the system keyboard away.
+  const typingKey = '[aria-label="Tastiera del sistema, per le lettere"]';
+  const { x, y } = await Centre(page, page.locator('#phosphor'));
+  await page.touchscreen.tap(x, y);
+  await page.selectOption('#phosphor', 'amber');
+  await WaitFor('the field focused again', () => page.evaluate(() => document.activeElement.id === 'typing'));
+  await WaitFor('the key pressed', async () => (await page.getAttribute(typingKey, 'aria-pressed')) === 'true');
+  await Tap(page, 'Tastiera del sistema, per le lettere');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'monitor');
+  await WaitFor('the key let go', async () => (await page.getAttribute(typingKey, 'aria-pressed')) === 'false');
   await page.context().close();
 });
 

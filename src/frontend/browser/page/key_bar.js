@@ -66,16 +66,12 @@ export class KeyBar {
     this.typingButton = this.Button('⌨', 'Tastiera del sistema, per le lettere', 'typing');
     this.typingButton.setAttribute('aria-pressed', 'false');
     // Focusing a text field brings up a phone's keyboard only in the click
-    // of a user's touch.
-    this.typingButton.addEventListener('click', () => {
-      const on = !keyboard.typingWanted;
-      this.typingButton.setAttribute('aria-pressed', String(on));
-      keyboard.WantTyping(on);
-    });
+    // of a user's touch. The key is pressed while the field has the focus
+    // (a control used meanwhile gives it back to the field).
+    this.typingButton.addEventListener('click', () => keyboard.WantTyping(document.activeElement !== keyboard.typing));
     this.typingButton.addEventListener('pointerdown', (event) => event.preventDefault());
-    keyboard.typing.addEventListener('blur', () => {
-      setTimeout(() => this.typingButton.setAttribute('aria-pressed', String(document.activeElement === keyboard.typing)), 0);
-    });
+    for (const [change, pressed] of [['focus', 'true'], ['blur', 'false']])
+      keyboard.typing.addEventListener(change, () => this.typingButton.setAttribute('aria-pressed', pressed));
   }
 
   Button(text, name, area) {
