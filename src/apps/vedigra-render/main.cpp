@@ -94,9 +94,11 @@ int ParseOptions(int argc, char** argv, Options& options) {
 // A lit pixel is white: a PBM bit is the inverse of the screen's.
 void AppendPbm(std::string& pbm, int width, int height, const uint8_t* bits, int bytesPerRow) {
   pbm += "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+  std::size_t at = pbm.size();
+  pbm.resize(at + static_cast<std::size_t>(width / 8) * static_cast<std::size_t>(height));
   for (int row = 0; row < height; ++row)
     for (int column = 0; column < width / 8; ++column)
-      pbm += static_cast<char>(~bits[row * bytesPerRow + column]);
+      pbm[at++] = static_cast<char>(~bits[row * bytesPerRow + column]);
 }
 
 std::string Utf8(std::string_view cp437Text) {
