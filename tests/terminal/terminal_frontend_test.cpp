@@ -372,7 +372,9 @@ TEST_F(TerminalFrontendTest, AwaitKeyWaitsForAKeyAndALoneEscIsTheEscKey) {
   frontend_->AwaitKey(*machine_);
   auto waited = Clock::now() - start;
   typist.join();
-  EXPECT_GE(waited, std::chrono::milliseconds(100 + KeyDecoder::kLoneEscMilliseconds));
+  // The decoder counts whole milliseconds of the clock: the ESC's arrival is
+  // rounded down, so the silence it waits for may be up to one short.
+  EXPECT_GE(waited, std::chrono::milliseconds(100 + KeyDecoder::kLoneEscMilliseconds - 1));
   EXPECT_EQ(TypedKeys(), std::vector<uint16_t>{keystroke::kEsc});
 }
 
