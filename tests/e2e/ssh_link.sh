@@ -28,7 +28,7 @@ if [ "${SSH_LINK_INSIDE:-}" != 1 ]; then
   trap 'rm -rf "$WORK"' EXIT
   export WORK SSH_LINK_INSIDE=1
   rc=0
-  unshare --net --mount --propagation private bash "$0" "$@" || rc=$?
+  unshare --net --mount --propagation unchanged bash "$0" "$@" || rc=$?
   exit "$rc"
 fi
 
@@ -40,6 +40,12 @@ case "$page" in
   *) echo "$usage" >&2; exit 2 ;;
 esac
 
+# The mounts below stay the test's own: private from the start where the root
+# is a mount point; in a chroot (the fresh-machine test's), where it is not
+# and cannot be made private, only if no mount is shared.
+if ! mount --make-rprivate / 2>/dev/null && grep -q ' shared:' /proc/self/mountinfo; then
+  fail "cannot keep the test's mounts to itself: / is no mount point and some mounts are shared"
+fi
 ip link set lo up
 home=$WORK/home
 mkdir -m 700 "$home" "$home/.ssh"
