@@ -10,32 +10,20 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { LaunchChromium } from './chromium.mjs';
-import { kDesktop, OpenPage, StartServer, WaitFor, WaitForReady, WaitForRow, WaitInPage } from './lib.mjs';
+import { kDesktop, OpenPage, ServePage, WaitFor, WaitForReady, WaitForRow, WaitInPage } from './lib.mjs';
 
 const [site, samples] = process.argv.slice(2).map((path) => resolve(path));
-let server;
-let address;
-let browser;
-
-before(async () => {
-  ({ server, address } = await StartServer(site));
-  browser = await LaunchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const served = ServePage(site);
 
 // The page opened with `prepare(page)` first (routes, scripts); the line
 // over the screen once it says something other than the progress.
 async function FailureLine(prepare, contextOptions = kDesktop) {
-  const context = await browser.newContext(contextOptions);
+  const context = await served.browser.newContext(contextOptions);
   const page = await context.newPage();
   await prepare(page);
-  await page.goto(address);
+  await page.goto(served.address);
   const line = await WaitFor('a failure line', () =>
     page.evaluate(() => {
       const message = document.getElementById('message');
@@ -71,7 +59,7 @@ for (const { what, file, answer, abort, line } of kFailures) {
 }
 
 test('while the files load, a line counts their bytes, of their sizes even when they come compressed', async () => {
-  const context = await browser.newContext(kDesktop);
+  const context = await served.browser.newContext(kDesktop);
   const page = await context.newPage();
   let release;
   const held = new Promise((resolveHeld) => (release = resolveHeld));
@@ -81,7 +69,7 @@ test('while the files load, a line counts their bytes, of their sizes even when 
   });
   const sizes = JSON.parse(readFileSync(join(site, 'files.json'), 'utf8'));
   const kB = (name) => Math.ceil(sizes[name] / 1000).toLocaleString('it-IT');
-  await page.goto(address);
+  await page.goto(served.address);
   const line = `Caricamento di Vedigra: vedigra-web.wasm ${kB('vedigra-web.wasm')} di ${kB('vedigra-web.wasm')} kB, ` +
     `vedigra-web.data 0 di ${kB('vedigra-web.data')} kB…`;
   await WaitFor(`the line ${line}`, async () => (await page.textContent('#message')) === line);
@@ -103,7 +91,7 @@ test('no JavaScript: the noscript line over the screen, and no controls', async 
   try {
     const context = await noScripts.newContext(kDesktop);
     const page = await context.newPage();
-    await page.goto(address);
+    await page.goto(served.address);
     const cdp = await context.newCDPSession(page);
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
     const named = nodes.filter((node) => !node.ignored && node.name && node.name.value).map((node) => node.name.value);
@@ -115,7 +103,7 @@ test('no JavaScript: the noscript line over the screen, and no controls', async 
 });
 
 test('local storage refused: the default phosphor, a line, and the program runs', async () => {
-  const page = await OpenPage(browser, address, kDesktop, (page) =>
+  const page = await OpenPage(served.browser, served.address, kDesktop, (page) =>
     page.addInitScript(() =>
       Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('refused', 'SecurityError'); } })));
   assert.equal(await page.inputValue('#phosphor'), 'green');
@@ -127,15 +115,15 @@ test('local storage refused: the default phosphor, a line, and the program runs'
 });
 
 test('in a sandboxed frame, whose storage is refused, the program runs', async () => {
-  const context = await browser.newContext(kDesktop);
+  const context = await served.browser.newContext(kDesktop);
   const page = await context.newPage();
-  const host = `${address}host.html`;
+  const host = `${served.address}host.html`;
   await page.route(host, (route) => route.fulfill({
     contentType: 'text/html',
-    body: `<!doctype html><iframe sandbox="allow-scripts" src="${address}" width="900" height="700"></iframe>`,
+    body: `<!doctype html><iframe sandbox="allow-scripts" src="${served.address}" width="900" height="700"></iframe>`,
   }));
   await page.goto(host);
-  const frame = await WaitFor('the frame', () => page.frames().find((f) => f !== page.mainFrame() && f.url() === address));
+  const frame = await WaitFor('the frame', () => page.frames().find((f) => f !== page.mainFrame() && f.url() === served.address));
   await WaitInPage(frame, 'the program in the frame', () => window.vedigra && window.vedigra.ready && window.vedigra.shown()?.kind === 'text', null, 20000);
   assert.ok(await frame.isVisible('#note'));
   assert.equal(await frame.inputValue('#phosphor'), 'green');
@@ -144,7 +132,7 @@ test('in a sandboxed frame, whose storage is refused, the program runs', async (
 
 test('a stored phosphor that is not one of the three is ignored', async () => {
   for (const stored of ['toString', '__proto__', 'blue', '']) {
-    const page = await OpenPage(browser, address, kDesktop, (page) =>
+    const page = await OpenPage(served.browser, served.address, kDesktop, (page) =>
       page.addInitScript((value) => localStorage.setItem('vedigra.phosphor', value), stored));
     assert.equal(await page.inputValue('#phosphor'), 'green', stored);
     assert.ok(await page.isHidden('#note'));
@@ -153,7 +141,7 @@ test('a stored phosphor that is not one of the three is ignored', async () => {
 });
 
 test('Ricomincia starts the program again without a reload, and A: keeps its files', async () => {
-  const page = await OpenPage(browser, address);
+  const page = await OpenPage(served.browser, served.address);
   await page.evaluate(() => (window.sameDocument = true));
   await page.setInputFiles('#files', [{ name: 'mare.gif', mimeType: 'image/gif', buffer: readFileSync(join(samples, 'RAMP.GIF')) }]);
   await WaitFor('the file on A:', () => page.evaluate(() => /A: ha 1 file GIF/.test(document.getElementById('status').textContent)));
@@ -182,7 +170,7 @@ test('Ricomincia starts the program again without a reload, and A: keeps its fil
 });
 
 test('leaving a page with nothing on A: asks nothing', async () => {
-  const page = await OpenPage(browser, address);
+  const page = await OpenPage(served.browser, served.address);
   let asked = false;
   page.on('dialog', () => (asked = true));
   await page.close({ runBeforeUnload: true });

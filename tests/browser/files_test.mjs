@@ -9,24 +9,14 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import { LaunchChromium } from './chromium.mjs';
-import { kDesktop, OpenPage, StartServer, WaitFor, WaitForReady, WaitForRow } from './lib.mjs';
+import { after, test } from 'node:test';
+import { kDesktop, OpenPage, ServePage, WaitFor, WaitForReady, WaitForRow } from './lib.mjs';
 
 const [site, samples] = process.argv.slice(2).map((path) => resolve(path));
 const work = mkdtempSync(join(tmpdir(), 'vedigra-files-'));
-let server;
-let address;
-let browser;
+const served = ServePage(site);
 
-before(async () => {
-  ({ server, address } = await StartServer(site));
-  browser = await LaunchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
+after(() => {
   rmSync(work, { recursive: true, force: true });
 });
 
@@ -45,7 +35,7 @@ function Drop(page, files) {
 }
 
 test('only .gif in any case is copied, and the status says how many were left out', async () => {
-  const page = await OpenPage(browser, address);
+  const page = await OpenPage(served.browser, served.address);
   await Drop(page, [['uno.gif', ramp], ['DUE.GIF', ramp], ['tre.Gif', ramp], ['note.txt', Buffer.from('x')], ['foto.png', Buffer.from('x')]]);
   await WaitFor('the copy', async () => /A: ha 3 file GIF/.test(await Status(page)));
   assert.match(await Status(page), /2 file lasciati fuori: non sono \.gif\./);
@@ -66,7 +56,7 @@ test('only .gif in any case is copied, and the status says how many were left ou
 });
 
 test('a name already taken gets a new one; the same bytes again are not copied twice', async () => {
-  const page = await OpenPage(browser, address);
+  const page = await OpenPage(served.browser, served.address);
   await Drop(page, [['mare.gif', ramp]]);
   await WaitFor('the first', async () => /A: ha 1 file GIF/.test(await Status(page)));
   await Drop(page, [['mare.gif', big], ['mare.gif', ramp]]);
@@ -90,7 +80,7 @@ test('a name already taken gets a new one; the same bytes again are not copied t
 });
 
 test('a long copy shows its progress; a folder beyond the 200 entries the list shows is named', async () => {
-  const page = await OpenPage(browser, address);
+  const page = await OpenPage(served.browser, served.address);
   await page.evaluate(() => {
     window.said = [];
     new MutationObserver(() => window.said.push(document.getElementById('status').textContent))
@@ -108,7 +98,7 @@ test('a long copy shows its progress; a folder beyond the 200 entries the list s
 });
 
 test('files chosen before the program is ready wait for it', async () => {
-  const context = await browser.newContext(kDesktop);
+  const context = await served.browser.newContext(kDesktop);
   const page = await context.newPage();
   let release;
   const held = new Promise((resolveHeld) => (release = resolveHeld));
@@ -116,7 +106,7 @@ test('files chosen before the program is ready wait for it', async () => {
     await held;
     await route.continue();
   });
-  await page.goto(address);
+  await page.goto(served.address);
   await page.waitForSelector('#files-button');
   await page.setInputFiles('#files', [{ name: 'presto.gif', mimeType: 'image/gif', buffer: ramp }]);
   await WaitFor('the file waiting', async () => /1 file GIF attende di andare su A:, appena Vedigra è pronto\./.test(await Status(page)));

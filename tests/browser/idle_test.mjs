@@ -7,24 +7,11 @@
 
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import { LaunchChromium } from './chromium.mjs';
-import { kDesktop, OpenPage, StartServer, WaitFor, WaitForKind, WaitForRow } from './lib.mjs';
+import { test } from 'node:test';
+import { kDesktop, OpenPage, ServePage, WaitFor, WaitForKind, WaitForRow } from './lib.mjs';
 
 const [site] = process.argv.slice(2).map((path) => resolve(path));
-let server;
-let address;
-let browser;
-
-before(async () => {
-  ({ server, address } = await StartServer(site));
-  browser = await LaunchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const served = ServePage(site);
 
 // Counts the frames asked for and the pictures painted, from the page's start.
 function CountFrames(page) {
@@ -53,7 +40,7 @@ async function CountOver(page, milliseconds) {
 }
 
 test('an unchanged screen asks for no frame and paints nothing; a scroll does', async () => {
-  const page = await OpenPage(browser, address, kDesktop, CountFrames);
+  const page = await OpenPage(served.browser, served.address, kDesktop, CountFrames);
   await page.waitForTimeout(300);
   assert.deepEqual(await CountOver(page, 1000), { frames: 0, paints: 0 }, 'the main screen');
 
@@ -77,7 +64,7 @@ test('an unchanged screen asks for no frame and paints nothing; a scroll does', 
 });
 
 test('the AudioContext is suspended while the speaker is silent, and runs while it sounds', async () => {
-  const page = await OpenPage(browser, address, kDesktop);
+  const page = await OpenPage(served.browser, served.address, kDesktop);
   assert.equal(await page.evaluate(() => window.vedigra.speaker()), 'none', 'no sound before a key');
   // A file that is not a GIF: its load fails at once, with a beep.
   await page.setInputFiles('#files', [{ name: 'leggimi.gif', mimeType: 'image/gif', buffer: Buffer.from('not a picture\n') }]);

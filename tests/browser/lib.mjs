@@ -4,6 +4,8 @@
 
 import { spawn } from 'node:child_process';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
+import { LaunchChromium } from './chromium.mjs';
 
 const here = new URL('.', import.meta.url).pathname;
 export const kServeScript = join(here, '../../scripts/serve-web.mjs');
@@ -20,6 +22,22 @@ export function StartServer(site, extraArguments = []) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
+}
+
+// The server on SITE and a chromium for the tests of one file: started
+// before the first test, ended after the last. `address` and `browser` are
+// set once they have started.
+export function ServePage(site) {
+  const served = { server: null, address: null, browser: null };
+  before(async () => {
+    ({ server: served.server, address: served.address } = await StartServer(site));
+    served.browser = await LaunchChromium();
+  });
+  after(async () => {
+    if (served.browser) await served.browser.close();
+    if (served.server) served.server.kill();
+  });
+  return served;
 }
 
 export const kDesktop = { viewport: { width: 1000, height: 800 } };

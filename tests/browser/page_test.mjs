@@ -10,32 +10,22 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, readdirSync, mkdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import { LaunchChromium } from './chromium.mjs';
+import { after, test } from 'node:test';
 import {
-  Attribute, GraphicsBits, kDesktop, LiveRows, OpenPage as OpenPageOf, PolicyViolations, ScreenRows, StartServer, WaitFor,
+  Attribute, GraphicsBits, kDesktop, LiveRows, OpenPage as OpenPageOf, PolicyViolations, ScreenRows, ServePage, WaitFor,
   WaitForReady, WaitForKind, WaitForRow,
 } from './lib.mjs';
 
 const [site, nativeBuild, samples] = process.argv.slice(2).map((path) => resolve(path));
 const work = mkdtempSync(join(tmpdir(), 'vedigra-browser-'));
 
-let server;
-let address;
-let browser;
+const served = ServePage(site);
 
-before(async () => {
-  ({ server, address } = await StartServer(site));
-  browser = await LaunchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
+after(() => {
   rmSync(work, { recursive: true, force: true });
 });
 
-const OpenPage = () => OpenPageOf(browser, address);
+const OpenPage = () => OpenPageOf(served.browser, served.address);
 
 // A binary PBM (P4), one value a pixel: 1 lit. A PBM's set bit is black,
 // so a lit pixel is a clear bit.
@@ -333,7 +323,7 @@ for (const { simd, wasm, other } of [
 ]) {
   test(`${simd ? 'with' : 'without'} WebAssembly SIMD the page runs ${wasm}, which shows BIG.GIF as vedigra-render does`, async () => {
     const fetched = [];
-    const page = await OpenPageOf(browser, address, kDesktop, async (page) => {
+    const page = await OpenPageOf(served.browser, served.address, kDesktop, async (page) => {
       page.on('request', (request) => fetched.push(new URL(request.url()).pathname.slice(1)));
       if (!simd) await page.addInitScript(() => (WebAssembly.validate = () => false));
     });

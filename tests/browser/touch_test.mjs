@@ -7,26 +7,13 @@
 
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import { LaunchChromium } from './chromium.mjs';
+import { test } from 'node:test';
 import {
-  GraphicsBits, HighlightedEntry, kPhone, kPhoneLandscape, OpenPage, PolicyViolations, StartServer, WaitFor, WaitForKind, WaitForRow,
+  GraphicsBits, HighlightedEntry, kPhone, kPhoneLandscape, OpenPage, PolicyViolations, ServePage, WaitFor, WaitForKind, WaitForRow,
 } from './lib.mjs';
 
 const [site] = process.argv.slice(2).map((path) => resolve(path));
-let server;
-let address;
-let browser;
-
-before(async () => {
-  ({ server, address } = await StartServer(site));
-  browser = await LaunchChromium();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.kill();
-});
+const served = ServePage(site);
 
 // Counts the keys the page hands the module. An export of emscripten's puts
 // itself in its place on its first call: called once first (with no key).
@@ -77,7 +64,7 @@ async function Hold(page, point, milliseconds) {
 const Same = (a, b) => a.bits.length === b.bits.length && a.bits.every((bit, i) => bit === b.bits[i]);
 
 test('on a phone: the key bar shows BIG.GIF, a swipe scrolls it, a tap stops it, Esc gives the list back', async () => {
-  const page = await OpenPage(browser, address, kPhone);
+  const page = await OpenPage(served.browser, served.address, kPhone);
   assert.ok(await page.isVisible('#key-bar'), 'the key bar, where the pointer is coarse');
   for (const name of ['Esc', 'Invio', 'Inizio', 'Fine', 'Pagina su', 'Pagina giù', 'Cursore su', 'Cursore giù',
                       'Cursore a sinistra', 'Cursore a destra', 'Alt-S, parametri immagine', 'Alt-D, parametri di partenza',
@@ -114,7 +101,7 @@ test('on a phone: the key bar shows BIG.GIF, a swipe scrolls it, a tap stops it,
 });
 
 test("on a phone: the system keyboard's field types letters that move the marker", async () => {
-  const page = await OpenPage(browser, address, kPhone);
+  const page = await OpenPage(served.browser, served.address, kPhone);
   await CountKeys(page);
   await Tap(page, 'Tastiera del sistema, per le lettere');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'typing');
@@ -146,7 +133,7 @@ test("on a phone: the system keyboard's field types letters that move the marker
 });
 
 test('on a phone: a key held repeats; the drive key changes drive', async () => {
-  const page = await OpenPage(browser, address, kPhone);
+  const page = await OpenPage(served.browser, served.address, kPhone);
   await CountKeys(page);
   await Hold(page, await Centre(page, page.getByRole('button', { name: 'Cursore a destra', exact: true })), 1200);
   const held = await KeysSent(page);
@@ -191,7 +178,7 @@ const kLayouts = [
 ];
 for (const { name, options, minimumWidth, bar } of kLayouts) {
   test(`the layout fits ${name}: the whole 4:3 box, the bar, nothing to scroll`, async () => {
-    const page = await OpenPage(browser, address, options);
+    const page = await OpenPage(served.browser, served.address, options);
     const m = await Measure(page);
     AssertWithin('the monitor', m.monitor, m.width, m.height);
     assert.ok(Math.abs(m.monitor.width / m.monitor.height - 4 / 3) < 0.01, `4:3: ${m.monitor.width}x${m.monitor.height}`);
