@@ -226,6 +226,25 @@ TEST(FrameOutput, APacedFrameFollowsTheAnswers) {
   EXPECT_EQ(sent, frame + std::string(kEnd)) << "the frame whole, and only questions between";
 }
 
+// A frame sent while a cut frame's ending still waits for the pty: the
+// ending goes as the pty takes it, the frame after it as the link does.
+TEST(FrameOutput, AFrameAfterACutIsPacedToo) {
+  SlowTerminal terminal;
+  FrameOutput output = terminal.Output();
+  Lag(terminal, output);
+  terminal.room = 100;
+  output.Send(std::string(10000, 'a'), CutAnywhere(), true);
+  terminal.room = 0;
+  ASSERT_TRUE(output.Cut());
+  output.Send(std::string(10000, 'b'), CutAnywhere(), true);
+  terminal.room = SIZE_MAX;
+  output.Flush();
+  EXPECT_NE(terminal.taken.find(std::string(kSt) + std::string(kEnd)), std::string::npos)
+      << "the ending went";
+  EXPECT_LT(terminal.taken.size(), 2500u) << "the next frame no faster than the link";
+  EXPECT_TRUE(output.Pending());
+}
+
 // A terminal that stops answering is paced by the pty alone once its
 // question has waited LinkPacer::kAnswerTimeoutMicroseconds.
 TEST(FrameOutput, ASilentTerminalIsPacedByThePtyAlone) {

@@ -45,8 +45,8 @@ void FrameOutput::Send(std::string_view frame, const FrameBreaks& breaks, bool p
     return;
   }
   Compact();
-  bool pending = !rest_.empty();
-  // What is pending goes before the frame, whatever is cut of it later.
+  // What is pending goes before the frame, as the pty takes it, whatever is
+  // cut of it later; the frame after it is paced.
   mustGo_ = rest_.size();
   frameStart_ = rest_.size();
   breaks_.clear();
@@ -59,7 +59,7 @@ void FrameOutput::Send(std::string_view frame, const FrameBreaks& breaks, bool p
   rest_ += kEndUpdate;
   cut_ = breaks.cut;
   ending_ = breaks.ending;
-  paced_ = paced && !pending;
+  paced_ = paced;
   questionsWithin_ = !atOnce;
   Flush();
 }
@@ -102,7 +102,9 @@ void FrameOutput::Flush() {
     while (nextBreak_ < breaks_.size() && breaks_[nextBreak_].at < at_) ++nextBreak_;
     bool toBreak = questionsWithin_ && nextBreak_ < breaks_.size();
     std::size_t end = toBreak ? breaks_[nextBreak_].at : rest_.size();
-    if (paced_ && at_ >= mustGo_) {
+    if (paced_ && at_ < mustGo_) {
+      end = std::min(end, mustGo_);  // what was pending before the frame: as the pty takes it
+    } else if (paced_) {
       std::size_t room = pacer_.Room(now);
       if (room == 0) return;
       end = std::min(end, at_ + std::min(room, rest_.size()));
