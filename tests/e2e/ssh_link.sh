@@ -11,7 +11,7 @@
 # mount namespace of the script's own (root only): the server listens on the
 # namespace's loopback, and root's home is a folder of the script's as the
 # server reads it (its authorized_keys). Nothing of the machine's own ssh
-# setup is read or changed.
+# setup is read or changed. Without root it is skipped (exit 77).
 set -euo pipefail
 
 usage="usage: $0 VEDIGRA SAMPLES SLOW_LINK LINK_RELAY PAGE BYTES_PER_SECOND LIMIT_MILLISECONDS"
@@ -19,7 +19,10 @@ usage="usage: $0 VEDIGRA SAMPLES SLOW_LINK LINK_RELAY PAGE BYTES_PER_SECOND LIMI
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "${SSH_LINK_INSIDE:-}" != 1 ]; then
-  [ "$(id -u)" -eq 0 ] || fail "needs root (a network and mount namespace of its own)"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: needs root (a network and mount namespace of its own)"
+    exit 77
+  fi
   for tool in dropbear dropbearkey ssh ssh-keygen ip unshare; do
     command -v "$tool" >/dev/null ||
       fail "$tool is not installed (scripts/install-deps.sh test: dropbear-bin openssh-client iproute2)"
