@@ -13,7 +13,8 @@
 # make fresh  the fresh-machine test: ./run, ./test and the package on a bare Debian 12 root
 # make install  builds and installs vedigra, vedigra-render and their manual
 #               pages into PREFIX (/usr/local), under DESTDIR when it is set
-# make deb    builds the Debian package vedigra_VERSION-1_ARCH.deb here
+# make deb    builds the Debian package vedigra_VERSION-1_ARCH.deb here (in build-deb/,
+#             with the flags of dpkg-buildflags)
 # make web    installs what is missing and builds the web page into build-web/site/
 # make serve  builds the page and serves it on 127.0.0.1 (the address is printed)
 # make bench-web  the load path in WebAssembly (under node) against the native one
@@ -23,6 +24,7 @@ BUILD     ?= build
 FUZZBUILD ?= build-fuzz
 ASANBUILD ?= build-asan
 LINTBUILD ?= build-lint
+DEBBUILD  ?= build-deb
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX    ?= /usr/local
@@ -133,8 +135,15 @@ fresh:
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component vedigra
 
-deb: deps-deb build
-	scripts/make-deb.sh $(BUILD) .
+# The package's programs are built with the distribution's own flags, as
+# dpkg-buildflags gives them with every hardening feature, in a folder of
+# their own; the tree's written-out copy of those flags is left off there.
+deb: deps-deb
+	eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake -S . -B $(DEBBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEDIGRA_HARDEN=OFF \
+	    -DCMAKE_CXX_FLAGS="$$CPPFLAGS $$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS"
+	cmake --build $(DEBBUILD) -j $(JOBS) --target vedigra vedigra-render
+	scripts/make-deb.sh $(DEBBUILD) .
 
 help:
 	@sed -n 's/^# \{0,1\}//p; /^$$/q' $(firstword $(MAKEFILE_LIST))

@@ -23,7 +23,7 @@ test_packages=(
   konsole foot weston                          # kitty graphics in konsole, sixel in foot (in weston, on X)
   dropbear-bin openssh-client iproute2         # a slow link over ssh, in a network namespace of its own
   apache2-data nagios-images wv                # GIFs of other packages, for the differential test
-  groff-base man-db dpkg-dev                   # the manual pages and the Debian package
+  groff-base man-db dpkg-dev lintian           # the manual pages and the Debian package
   chromium                                     # the page's tests, driven by playwright-core from npm
 )
 command -v npm >/dev/null || test_packages+=(npm)  # nodesource's nodejs carries its own npm

@@ -27,6 +27,8 @@ architecture=$(dpkg --print-architecture)
 package=vedigra_${version}-${revision}_${architecture}.deb
 
 DESTDIR=$root cmake --install "$build" --prefix /usr --component vedigra --strip >/dev/null
+# What dh_strip takes off besides: the compiler's .comment and the .note section.
+strip --remove-section=.comment --remove-section=.note "$root"/usr/bin/*
 gzip -9n "$root"/usr/share/man/man1/*.1
 doc=$root/usr/share/doc/vedigra
 install -d "$doc"

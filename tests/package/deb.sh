@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package into a folder of its own and checks what a Debian
-# user gets: the two programs, stripped; the two manual pages, gzipped, with
-# no groff warnings; copyright and changelog in /usr/share/doc/vedigra; a
-# Depends that names the package of every library the programs link.
+# user gets: the two programs, stripped and hardened; the two manual pages,
+# gzipped, with no groff warnings; copyright and changelog in
+# /usr/share/doc/vedigra; a Depends that names the package of every library
+# the programs link; and no error or warning from lintian.
 # Usage: deb.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=${1:?usage: $0 SOURCE_DIR BUILD_DIR}
@@ -13,7 +14,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vedigra-deb-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in dpkg-shlibdeps groff readelf; do
+for tool in dpkg-shlibdeps groff readelf lintian; do
   command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh test)"
 done
 
@@ -59,6 +60,27 @@ for program in vedigra vedigra-render; do
   zcat "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null | grep -q 'EXIT STATUS' ||
     fail "$program.1 renders without its EXIT STATUS"
 done
+
+# Hardened as dpkg-buildflags' hardening=+all makes a program: a position-
+# independent executable, relro with bindnow (the GOT read-only once
+# loaded), the stack protector and fortified libc calls.
+for program in vedigra vedigra-render; do
+  binary=$root/usr/bin/$program
+  readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$program is no PIE"
+  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no relro"
+  readelf -d "$binary" | grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "$program has no bindnow"
+  symbols=$(readelf --dyn-syms -W "$binary")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
+  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
+done
+
+# lintian finds no error and no warning, but the one every package made
+# outside Debian has: initial-upload-closes-no-bugs, since its changelog
+# closes no ITP bug, there being no upload to Debian for it to close.
+if ! lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
+     "$deb" >"$work/lintian" 2>&1; then
+  fail "lintian: $(grep -v 'running with root privileges' "$work/lintian")"
+fi
 
 # Depends names, for every library a program needs, the package that holds
 # it on this machine, and nothing that is not linked (no test library).
