@@ -116,8 +116,10 @@ StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
   return {prefix.LastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.ChunkPrefix};
 }
 
-// Writes the string from `at` on.
-void WriteString(StringParts string, uint8_t* at) {
+// Writes the string from `at` on. Inline, as the decoding loop needs it: the
+// fortified memcpy of a hardened build made it too large for the compiler
+// to inline by itself, a call for every code.
+inline void WriteString(StringParts string, uint8_t* at) {
   uint8_t* chunk = at + ((string.Length - 1u) & ~(kChunkSize - 1u));
   uint64_t bytes = string.LastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
