@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what a lying or flooding terminal costs (tests/e2e/lying_terminal):
 # the peak RSS of vedigra with the picture shown, for each size a terminal may
-# tell (the three lies, a resize to them, and honest terminals at the
+# tell (a cell of 65535 pixels, a window of 65535x65535 pixels or of 65535x65535
+# cells, a resize to them, and honest terminals at the
 # limits of size_limits.h), and the time from Esc to the list after a paste of
 # 3,000 characters and after 4 KB of noise. Each case runs RUNS times (5);
 # the median and the range are printed.
