@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/utf8.h"
+
 namespace frontend::test {
 
 namespace {
@@ -60,24 +62,14 @@ void VirtualTerminal::Take(std::string_view bytes) {
       ++i;
       continue;
     }
-    char32_t glyph = byte;
-    std::size_t length = 1;
-    if (byte >= 0xF0) {
-      glyph = byte & 0x07, length = 4;
-    } else if (byte >= 0xE0) {
-      glyph = byte & 0x0F, length = 3;
-    } else if (byte >= 0xC0) {
-      glyph = byte & 0x1F, length = 2;
-    } else if (byte >= 0x80) {
-      faults_.push_back("a stray UTF-8 continuation byte");
+    utf8::Decoded decoded = utf8::DecodeCharacter(bytes.substr(i));
+    if (!decoded.valid) {
+      faults_.push_back("a byte of no UTF-8 character " + Hex(byte));
       ++i;
       continue;
     }
-    if (i + length > bytes.size()) {
-      faults_.push_back("a cut UTF-8 character");
-      return;
-    }
-    for (std::size_t k = 1; k < length; ++k) glyph = glyph << 6 | (bytes[i + k] & 0x3F);
+    char32_t glyph = decoded.character;
+    std::size_t length = decoded.length;
     if (glyph >= 0x80 && glyph <= 0x9F) faults_.push_back("C1 control " + Hex(glyph));
     Print(glyph);
     i += length;
