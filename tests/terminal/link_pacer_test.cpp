@@ -48,6 +48,7 @@ class SimulatedLink {
     return largest;
   }
   uint64_t written() const { return written_; }
+  uint64_t now() const { return now_; }
   const LinkPacer& pacer() const { return pacer_; }
 
  private:
@@ -137,6 +138,9 @@ TEST(LinkPacer, KeepsALinkBusyWithLittleQueuedInIt) {
                               static_cast<double>(LinkPacer::kMinimumWindow)) *
                          1.5 +
                      static_cast<double>(c.piece);
+    // A link that keeps up is not paced: a frame may follow one unanswered.
+    if (!link.pacer().Paced(link.now()))
+      allowed = std::max(allowed, static_cast<double>(c.frame * (LinkPacer::kFramesAhead + 1)));
     uint64_t queued = link.TakeLargestQueue();
     EXPECT_LT(static_cast<double>(queued), allowed);
   }

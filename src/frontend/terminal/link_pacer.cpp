@@ -116,7 +116,7 @@ void LinkPacer::Begin(std::size_t bytes) {
 
 bool LinkPacer::Ready(uint64_t now) const {
   if (!Asking(now)) return true;
-  return Paced(now) ? Room(now) > 0 : questions_.empty();
+  return Paced(now) ? Room(now) > 0 : questions_.size() <= kFramesAhead;
 }
 
 // What the terminal has taken by now: what it had at its last answer, and

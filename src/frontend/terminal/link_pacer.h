@@ -5,8 +5,9 @@
 // takes every byte at once, and its back-pressure says nothing of what has
 // reached the terminal. A terminal answers DA1 in order, once it has taken
 // everything written before the question: so a question goes after each
-// frame, and a frame counts as shown only once it is answered. The next
-// frame waits for that answer; the pictures meanwhile are dropped, and the
+// frame, and a frame counts as shown only once it is answered. A new frame
+// waits for the answer to the one before the last (the terminal draws one
+// while the next is made); the pictures meanwhile are dropped, and the
 // next frame is made from the latest.
 //
 // A link that lags (an answer, or a question still waiting, kLag later than
@@ -53,6 +54,9 @@ class LinkPacer {
   // A piece of a frame carries this long at most, a window at least.
   static constexpr uint64_t kPieceMicroseconds = 100'000;
   static constexpr std::size_t kMaxQuestions = 32;
+  // Frames that may be on their way unanswered on a link that keeps up: the
+  // terminal draws one while the next is made, as it did behind its pty.
+  static constexpr std::size_t kFramesAhead = 1;
 
   // Questions go only to a terminal that answered DA1 at start-up;
   // `roundTrip` is how long its answer took (0: unknown), the link's own
@@ -74,8 +78,8 @@ class LinkPacer {
   void Answered(uint64_t now);
   std::size_t QuestionsWaiting() const { return questions_.size(); }
 
-  // Whether a new frame may begin: its answers are all in, or, where the
-  // link is paced, there is room.
+  // Whether a new frame may begin: the answers are in to every frame but the
+  // last (kFramesAhead), or, where the link is paced, there is room.
   bool Ready(uint64_t now) const;
   // Milliseconds until Ready, 0 when it is; -1 when only an answer (input)
   // brings it.
