@@ -108,29 +108,39 @@ TEST(FrameOutput, ACutBeforeAFrameBeganDropsItWhole) {
   EXPECT_EQ(terminal.taken, Whole("text")) << "nothing of the dropped frame, not even its ending";
 }
 
-// Text frames, and frames with bytes appended, have no ending: Cut refuses,
-// and every byte of them still reaches the terminal.
+// Text frames have no ending: Cut refuses, and every byte of them, and of
+// what was appended, still reaches the terminal.
 TEST(FrameOutput, AFrameThatCannotBeCutIsSentWhole) {
-  struct Case {
-    const char* what;
-    bool cutAnywhere;
-    const char* appended;
-  } cases[] = {
-      {"a frame without an ending", false, nullptr},
-      {"a frame with bytes appended", true, "\a"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SlowTerminal terminal{.room = 3};
+  SlowTerminal terminal{.room = 3};
+  FrameOutput output = terminal.Output();
+  output.Send("text frame");
+  output.Append("\a");
+  ASSERT_TRUE(output.Pending());
+  EXPECT_FALSE(output.Cut());
+  EXPECT_TRUE(output.Pending()) << "the rest must still be sent";
+  terminal.room = 100;
+  output.Flush();
+  EXPECT_EQ(terminal.taken, Whole("text frame") + "\a");
+  EXPECT_FALSE(output.Pending());
+}
+
+// The bell rung while a frame that may be cut goes: after the frame, whole,
+// and the frame may still be cut (a key's bell must not hold Esc back).
+TEST(FrameOutput, BytesAppendedFollowTheFrameWholeOrCut) {
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "whole");
+    SlowTerminal terminal{.room = 12};
     FrameOutput output = terminal.Output();
-    output.Send("text frame", c.cutAnywhere ? CutAnywhere() : FrameBreaks{});
-    if (c.appended) output.Append(c.appended);
-    ASSERT_TRUE(output.Pending());
-    EXPECT_FALSE(output.Cut());
-    EXPECT_TRUE(output.Pending()) << "the rest must still be sent";
+    output.Send("graphics frame", CutAnywhere());
+    output.Append("\a");
+    if (cut) {
+      EXPECT_TRUE(output.Cut());
+    }
     terminal.room = 100;
     output.Flush();
-    EXPECT_EQ(terminal.taken, Whole("text frame") + (c.appended ? c.appended : ""));
+    std::string frame = cut ? std::string(kBegin) + "grap" + std::string(kSt) + std::string(kEnd)
+                            : Whole("graphics frame");
+    EXPECT_EQ(terminal.taken, frame + "\a");
     EXPECT_FALSE(output.Pending());
   }
 }

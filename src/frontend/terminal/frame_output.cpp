@@ -65,10 +65,13 @@ void FrameOutput::Send(std::string_view frame, const FrameBreaks& breaks, bool p
 }
 
 void FrameOutput::Append(std::string_view bytes) {
+  if (at_ < rest_.size() && cut_ != FrameCut::kNever) {
+    after_ += bytes;  // after the frame, whether it goes whole or is cut
+    return;
+  }
   Compact();
   rest_ += bytes;
   mustGo_ = rest_.size();
-  cut_ = FrameCut::kNever;
   Flush();
 }
 
@@ -92,6 +95,11 @@ void FrameOutput::Flush() {
         return;
       }
       pacer_.Asked(now);
+    }
+    if (at_ >= rest_.size() && !after_.empty()) {
+      rest_ += after_;  // the frame has gone whole: what was appended follows
+      mustGo_ = rest_.size();
+      after_.clear();
     }
     if (at_ >= rest_.size()) {
       rest_.clear();
@@ -147,6 +155,8 @@ bool FrameOutput::Cut() {
   rest_.resize(keep);
   rest_ += ending;
   if (frameBegun) rest_ += kEndUpdate;
+  rest_ += after_;
+  after_.clear();
   mustGo_ = frameStart_ = rest_.size();
   breaks_.clear();
   nextBreak_ = 0;

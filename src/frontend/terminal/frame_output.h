@@ -53,9 +53,10 @@ class FrameOutput {
   // link carries; another goes as fast as the pty takes it. `breaks` says
   // where questions may go within it and how it may be cut short.
   void Send(std::string_view frame, const FrameBreaks& breaks = {}, bool paced = false);
-  // Adds bytes after the frame; the frame can no longer be cut short.
+  // Adds bytes (the bell) after the frame, or after its ending where it is
+  // cut short: they go whole, and the frame may still be cut.
   void Append(std::string_view bytes);
-  bool Pending() const { return at_ < rest_.size() || !question_.empty(); }
+  bool Pending() const { return at_ < rest_.size() || !question_.empty() || !after_.empty(); }
   // A frame of the graphics page may begin: nothing is pending, the last
   // frames have been answered, or where the link is paced it has room.
   bool Room() const;
@@ -101,6 +102,7 @@ class FrameOutput {
   bool paced_ = false;
   bool questionsWithin_ = false;  // questions may go at the breaks
   std::string_view question_;     // what is still to go of a question
+  std::string after_;             // appended while a frame that may be cut goes
   bool blocked_ = false;
   LinkPacer pacer_;
 };
