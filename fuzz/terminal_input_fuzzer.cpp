@@ -149,6 +149,7 @@ TerminalAnswers ReadAnswers(KeyDecoder& decoder, Stream& stream) {
     }
   }
   decoder.SetLoneEscMilliseconds(KeyDecoder::kLoneEscMilliseconds);
+  Check(answers.replies.size() <= frontend::kMaxAnswers, "more answers kept than the limit");
   return answers;
 }
 

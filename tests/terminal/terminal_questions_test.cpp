@@ -72,5 +72,27 @@ TEST(TerminalQuestions, AnswersAfterDeviceAttributesAreNotTaken) {
   EXPECT_FALSE(answers.kittyKeyboard);
 }
 
+// A terminal that answers on and on before DA1 (here with answers of the
+// longest parameters the decoder keeps) has only the first few kept, and DA1
+// still ends the answers.
+TEST(TerminalQuestions, AFloodOfAnswersKeepsTheFirstFew) {
+  std::string flood;
+  for (int i = 0; i < 1000; ++i)
+    flood += "\x1b[?" + std::string(KeyDecoder::kMaxReplyText, ';') + "u";
+  KeyDecoder decoder;
+  TerminalAnswers answers;
+  TerminalReply reply;
+  for (std::string_view bytes : {std::string_view(flood), std::string_view("\x1b[?62;c")}) {
+    for (char byte : bytes) {
+      decoder.Feed(static_cast<uint8_t>(byte), 0);
+      while (decoder.TakeReply(reply)) TakeAnswer(reply, answers);
+    }
+  }
+  EXPECT_TRUE(answers.complete);
+  EXPECT_TRUE(answers.kittyKeyboard);
+  EXPECT_EQ(answers.deviceAttributes, (std::vector<int>{62, -1}));
+  EXPECT_EQ(answers.replies.size(), kMaxAnswers);
+}
+
 }  // namespace
 }  // namespace frontend

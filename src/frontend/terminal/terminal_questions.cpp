@@ -43,7 +43,7 @@ AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux) {
 
 void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers) {
   if (answers.complete) return;
-  answers.replies.push_back(reply);
+  if (answers.replies.size() < kMaxAnswers) answers.replies.push_back(reply);
   if (reply.answer == Answer::kKittyKeyboard) answers.kittyKeyboard = true;
   if (reply.answer == Answer::kDeviceAttributes) {
     answers.deviceAttributes = reply.parameters;

@@ -5,6 +5,7 @@
 // DA1's answer says that all answers are in. The answers are kept whole for
 // whoever asked (the graphics page reads its own from `replies`).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,13 @@ struct AnsweredSize {
 };
 AnsweredSize ReadAnsweredSize(const TerminalAnswers& answers, bool insideTmux);
 
-// Takes one answer into the answers.
+// A terminal asked a few questions answers each once; one that answers on and
+// on until DA1 (each answer up to KeyDecoder::kMaxReplyText) has only its
+// first kMaxAnswers kept, so that what it sends within kAnswerMilliseconds
+// costs no memory beyond them.
+inline constexpr std::size_t kMaxAnswers = KeyDecoder::kMaxReplies;
+
+// Takes one answer into the answers: DA1's completes them.
 void TakeAnswer(const TerminalReply& reply, TerminalAnswers& answers);
 
 // Sends the questions on the terminal and reads until DA1's answer, at most
