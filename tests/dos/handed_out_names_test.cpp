@@ -150,6 +150,18 @@ TEST(HandedOutNamesRecords, KeepNoMoreThanTheirEntriesAllowButThePathInUse) {
   EXPECT_EQ(small.EntryCount(), 500u);
 }
 
+// A gone entry that nobody was given leaves its name free at once, for the
+// newcomers of the same listing; the entries that stay keep theirs.
+TEST(HandedOutNamesRecords, ANameNobodyWasGivenIsFreeOnceItsEntryIsGone) {
+  HandedOutNames records;
+  records.Update("/d", {"long name a.gif", "long name b.gif", "long name d.gif"}, true);
+  DirectoryNames& names =
+      records.Update("/d", {"long name b.gif", "long name d.gif", "long name e.gif"}, true);
+  Names dosNames;
+  for (const NamedEntry& entry : names.entries) dosNames.push_back(entry.dos);
+  EXPECT_EQ(dosNames, (Names{"LONGNA~2.GIF", "LONGNA~3.GIF", "LONGNA~1.GIF"}));
+}
+
 TEST_F(HandedOutNamesTest, ASearchWhoseDirectoryWasForgottenEnds) {
   Pics({"one", "two"});
   dos::FindData found{};

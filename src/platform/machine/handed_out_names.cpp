@@ -46,15 +46,13 @@ DirectoryNames& HandedOutNames::Update(const std::string& path, std::vector<std:
   DirectoryNames& record = Touch(path);
   if (search) ++record.searches;
   std::vector<NamedEntry>& old = record.entries;
-  // Where each host name stands in the record, and which entries it leaves.
-  std::vector<NamedEntry*> known(hostNames.size());
+  // Which entries the host names leave, and whether any is new.
   bool anyNew = false;
   auto entry = old.begin();
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    for (; entry != old.end() && entry->host < hostNames[i]; ++entry) entry->present = false;
-    if (entry != old.end() && entry->host == hostNames[i]) {
-      entry->present = true;
-      known[i] = &*entry++;
+  for (const std::string& host : hostNames) {
+    for (; entry != old.end() && entry->host < host; ++entry) entry->present = false;
+    if (entry != old.end() && entry->host == host) {
+      (entry++)->present = true;
     } else {
       anyNew = true;
     }
@@ -68,12 +66,15 @@ DirectoryNames& HandedOutNames::Update(const std::string& path, std::vector<std:
   if (std::erase_if(old, gone) > 0 && !anyNew) record.SortByDosName();
   if (!anyNew) return record;  // the record was brought up to date where it is
 
+  // The names the entries left have, by host name.
   std::vector<std::string> names(hostNames.size());
+  entry = old.begin();
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    while (entry != old.end() && entry->host < hostNames[i]) ++entry;
+    if (entry != old.end() && entry->host == hostNames[i]) names[i] = (entry++)->dos;
+  }
   std::vector<std::string> taken;
   taken.reserve(old.size());
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (known[i] != nullptr) names[i] = known[i]->dos;
-  }
   for (const NamedEntry& e : old) taken.push_back(e.dos);
   names = DosNamesFor(hostNames, std::move(names), taken);
   // The new entries merged in.
