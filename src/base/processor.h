@@ -17,7 +17,10 @@
 
 namespace processor {
 
-// The processor runs the wide build.
+// The processor runs the wide build. AVX2 counts only where the system
+// saves the vector registers' upper halves too: the compiler's runtime
+// reports it from CPUID only once OSXSAVE and XGETBV say the system has
+// turned the YMM state on.
 inline bool HasWideInstructions() {
 #if VEDIGRA_WIDE_BUILD
   __builtin_cpu_init();
