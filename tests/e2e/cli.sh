@@ -31,7 +31,7 @@ done
 for arguments in "picture.gif" "--frobnicate" "--drive" "--drive C" "--drive 1=/" \
                  "--drive C=$WORK/missing" "--drive C=/etc/passwd" "--drive C=/ --drive c=/tmp" \
                  "--graphics=colour" "--graphics"; do
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086  # the arguments are a list, split at spaces
   [ "$(run $arguments)" = 2 ] || fail "'$arguments' does not exit 2"
   grep -q '^Usage: vedigra' "$WORK/err" || fail "'$arguments' shows no usage on stderr"
   grep -q '^vedigra: ' "$WORK/err" || fail "'$arguments' does not say what is wrong"

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() {
   local sample=$1 options=$2 status=$3 line=$4 sizes=$5
   local out="$work/out.pbm" err="$work/err"
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086  # the options are a list, split at spaces
   "$render" $options "$samples/$sample" "$out" 2>"$err"
   local got=$?
   [ "$got" -eq "$status" ] || fail "$sample $options: exit status $got, wanted $status"
@@ -77,7 +77,7 @@ grep -qF 'vedigra-render: '"$work"'/\x1b]2;owned\x07\x9b.GIF: no such file' "$wo
 # Bad usage.
 for args in "" "-b" "-b 5 $samples/RAMP.GIF" "--contrast x $samples/RAMP.GIF" \
   "--frobnicate $samples/RAMP.GIF" "a b c"; do
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086  # the arguments are a list, split at spaces
   "$render" $args >/dev/null 2>"$work/err"
   [ $? -eq 2 ] || fail "'$args': not bad usage"
   grep -q '^usage: vedigra-render' "$work/err" || fail "'$args': no usage text"
