@@ -14,7 +14,9 @@
 //   letter, Enter, or a wait of 4 x (byte div 10) polls without a key, so
 //   that a scroll runs.
 // Once the script is used up every prompt is answered yes and the view ends
-// with Esc.
+// with Esc. An input of an even length runs the inner loops' wide build,
+// where the processor has it, and one of an odd length the baseline build
+// (base/processor.h), which the page's modules are compiled from.
 
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/processor.h"
 #include "display/display.h"
 #include "gif/gif.h"
 #include "platform/frontend.h"
@@ -151,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t fileSize = rest - scriptSize;
   CurrentScript = {data + fileSize, scriptSize, 0};
   fuzz.frontend.Reset();
+  processor::ChooseWideBuild(size % 2 == 0);
   pc::Machine& machine = *fuzz.machine;
   while (machine.KeyWaiting()) machine.bios().ReadKeystroke();  // nothing from the input before
   {
