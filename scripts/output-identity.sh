@@ -34,13 +34,17 @@ while [ $# -gt 0 ]; do
 done
 [ ${#corpora[@]} -gt 0 ] || corpora=(samples tests/fixtures /usr/share/apache2/icons
   /usr/share/nagios/htdocs/images /usr/share/doc/sqlite3)
+# A folder that is missing would change the list without a word.
+for folder in "${corpora[@]}"; do
+  [ -d "$folder" ] || { echo "output-identity: no folder $folder (make bench installs the bench's corpora)" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The files, in a fixed order; the cut copies under $work/cut, named by the
 # original's path and the length kept.
-find "${corpora[@]}" -type f -iname '*.gif' 2>/dev/null | LC_ALL=C sort >"$work/files"
+find "${corpora[@]}" -type f -iname '*.gif' | LC_ALL=C sort >"$work/files"
 mkdir "$work/cut"
 for folder in samples tests/fixtures; do
   for file in "$folder"/*; do
