@@ -2,17 +2,84 @@
 
 #include "gif/grey_map.h"
 
+#include "base/processor.h"
 #include "gif/input.h"
+
+#if VEDIGRA_WIDE_BUILD
+#include <immintrin.h>
+#endif
 
 namespace {
 
 constexpr int16_t kWhite = 16;
 constexpr int16_t kMiddle = 8;
+constexpr uint16_t kRedWeight = 30;
+constexpr uint16_t kGreenWeight = 59;
+constexpr uint16_t kBlueWeight = 11;
+constexpr uint16_t kLuminanceStep = 1501;
 
 // Luminance of 0..255 components as 0..16: white gives 16.
 int16_t Luminance(uint16_t red, uint16_t green, uint16_t blue) {
-  return static_cast<int16_t>((30 * red + 59 * green + 11 * blue) / 1501);
+  return static_cast<int16_t>((kRedWeight * red + kGreenWeight * green + kBlueWeight * blue) /
+                              kLuminanceStep);
 }
+
+#if VEDIGRA_WIDE_BUILD
+// The wide build divides the weighted sum, at most 25500, by 1501 as a
+// multiplication: the high 16 bits of sum x 44710, shifted right by 10.
+constexpr uint16_t kStepReciprocal = 44710;
+constexpr int kReciprocalShift = 10;
+constexpr bool ReciprocalDividesExactly() {
+  for (uint32_t sum = 0; sum <= 255u * (kRedWeight + kGreenWeight + kBlueWeight); ++sum)
+    if ((sum * kStepReciprocal >> 16 >> kReciprocalShift) != sum / kLuminanceStep) return false;
+  return true;
+}
+static_assert(ReciprocalDividesExactly());
+
+// The weighted sums of the four entries whose components begin at `rgb` plus
+// `first`, from 16 bytes loaded at `rgb`: each entry's three bytes are moved
+// into a 32-bit lane of their own, multiplied by the weights and added.
+template <int first>
+VEDIGRA_WIDE_TARGET inline __m128i FourSums(const uint8_t* rgb) {
+  const __m128i lanes =
+      _mm_setr_epi8(first, first + 1, first + 2, -1, first + 3, first + 4, first + 5, -1, first + 6,
+                    first + 7, first + 8, -1, first + 9, first + 10, first + 11, -1);
+  const __m128i weights = _mm_setr_epi8(kRedWeight, kGreenWeight, kBlueWeight, 0, kRedWeight,
+                                        kGreenWeight, kBlueWeight, 0, kRedWeight, kGreenWeight,
+                                        kBlueWeight, 0, kRedWeight, kGreenWeight, kBlueWeight, 0);
+  __m128i components =
+      _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb)), lanes);
+  return _mm_madd_epi16(_mm_maddubs_epi16(components, weights), _mm_set1_epi16(1));
+}
+
+// The luminances of eight entries' sums, one a 16-bit lane.
+VEDIGRA_WIDE_TARGET inline __m128i EightLuminances(__m128i lowSums, __m128i highSums) {
+  __m128i sums = _mm_packs_epi32(lowSums, highSums);
+  return _mm_srli_epi16(
+      _mm_mulhi_epu16(sums, _mm_set1_epi16(static_cast<int16_t>(kStepReciprocal))),
+      kReciprocalShift);
+}
+
+// The wide build's levels of the first entries of a table, sixteen a step
+// from its 48 bytes, read from four 16-byte loads within them; gives the
+// entries done.
+VEDIGRA_WIDE_TARGET uint16_t SixteenLevelsAStep(const uint8_t* rgb, uint16_t entries,
+                                                const uint8_t* levelOf, uint8_t* levels) {
+  const __m128i lowLevels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levelOf));
+  const __m128i white = _mm_set1_epi8(static_cast<char>(levelOf[kWhite]));
+  const __m128i whiteLuminance = _mm_set1_epi8(kWhite);
+  uint16_t i = 0;
+  for (; i + 16 <= entries; i += 16, rgb += 48) {
+    __m128i luminances =
+        _mm_packus_epi16(EightLuminances(FourSums<0>(rgb), FourSums<0>(rgb + 12)),
+                         EightLuminances(FourSums<0>(rgb + 24), FourSums<4>(rgb + 32)));
+    __m128i level = _mm_blendv_epi8(_mm_shuffle_epi8(lowLevels, luminances), white,
+                                    _mm_cmpeq_epi8(luminances, whiteLuminance));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + i), level);
+  }
+  return i;
+}
+#endif
 
 // Contrast is applied after brightness: a positive one pushes a level away
 // from the middle, a negative one pulls it towards it and can carry it across.
@@ -38,7 +105,11 @@ void ReadColourTable(int16_t brightness, int16_t contrast, uint8_t half, uint8_t
   InputState& in = Decoder().Input;
   if (in.FillCount - in.Position >= 3 * entries) {
     const uint8_t* rgb = in.ReadBuffer + in.Position;
-    for (uint16_t i = 0; i < entries; ++i, rgb += 3)
+    uint16_t i = 0;
+#if VEDIGRA_WIDE_BUILD
+    if (processor::UseWideBuild()) i = SixteenLevelsAStep(rgb, entries, levelOf, levels);
+#endif
+    for (rgb += 3 * i; i < entries; ++i, rgb += 3)
       levels[i] = levelOf[Luminance(rgb[0], rgb[1], rgb[2])];
     in.Position = static_cast<uint16_t>(in.Position + 3 * entries);
     return;
