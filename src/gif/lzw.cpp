@@ -242,7 +242,6 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   unsigned nextCode = 0;
   unsigned prevCode = 0;
   StringParts prev{0, 0, 0};  // the previous code's string
-  uint8_t prevFirst = 0;      // and its first index
   uint8_t* out = Lzw.OutputArea;
   uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
   CodeBits bits;
@@ -251,7 +250,9 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   // Each code adds an entry, the previous string followed by the first index
   // of the code's own, before its own string is read; so a code not yet in
   // the table, the entry being made, needs no way of its own: that entry
-  // begins as the previous string does, and so does the code's string.
+  // begins as the previous string does, and so does the code's string. The
+  // first index of that entry is set by the code before, as soon as it has
+  // its own: a code reads its first index from the table either way.
   //
   // The code after a clear code starts the strings anew: it must be a colour
   // index, and there is no string before it to make an entry from. The table
@@ -278,27 +279,28 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
       break;
     }
 
-    Lzw.FirstIndex[nextCode] = prevFirst;
     const uint8_t first = Lzw.FirstIndex[code];
     SetString(nextCode, Extended(prev, prevCode, first));
-    // Once the table is full, codes go on at 12 bits and add nothing: their
-    // entries go to the spare one.
-    nextCode += nextCode < kTableSize ? 1 : 0;
+    ++nextCode;
     if (nextCode == widthLimit) [[unlikely]] {
       if (codeWidth < kMaxCodeSize + 1) {
         ++codeWidth;
         widthLimit <<= 1;
       } else {
+        // The table is full: codes go on at 12 bits and add nothing, their
+        // entries going to the spare one, and each comes back here.
+        nextCode = kTableSize;
         widthLimit = kTableSize + 1;
       }
     }
+    // The entry that the next code makes begins as this code's string.
+    Lzw.FirstIndex[nextCode] = first;
 
     const StringParts string = PartsOf(code);
     WriteString(string, out);
     out += string.Length;
     prev = string;
     prevCode = code;
-    prevFirst = first;
     if (out >= handOverAt) [[unlikely]] {
       Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
       out = Lzw.OutputArea;
