@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "display/display.h"
+
 // The Hercules card's 64 KB of video memory, graphics page 0 at its start.
 inline constexpr uint16_t kVideoSegment = 0xB000;
 
@@ -35,6 +37,11 @@ struct RenderState {
 
 struct DisplayState {
   uint16_t ImageBufferSegment = 0;  // the block AllocImageBuffer obtained
+  // Below its first LitRows rows the block at LitRowsSegment is dark, so
+  // RenderBegin darkens only those rows and then counts the rows its image
+  // may light. A block obtained anywhere else counts as lit throughout.
+  uint16_t LitRowsSegment = 0;
+  uint16_t LitRows = kImageBufferHeight;
   RenderState Render;
 };
 
@@ -49,3 +56,8 @@ inline DisplayState& Display() {
 inline uint16_t ImageBufferSegment() { return Display().ImageBufferSegment; }
 // The render state as the last RenderBegin set it.
 inline const RenderState& GetRenderState() { return Display().Render; }
+
+// For a writer of the ImageBuffer other than the renderer (a test filling
+// it): the whole block counted lit, so that the next RenderBegin darkens all
+// of it.
+inline void CountImageBufferLit() { Display().LitRows = kImageBufferHeight; }

@@ -206,16 +206,17 @@ constexpr PixelSink LevelSinks[1 + VEDIGRA_WIDE_BUILD][2][2] = {
 #endif
 };
 
-// The ImageBuffer all dark before an image is rendered. The wide build
-// stores 64 bytes a step at addresses aligned to 64, and 64 unaligned bytes
-// at each end: a third faster than the C library's memset, a string store
-// at this size, where it was measured.
+// The ImageBuffer's first `rows` rows made dark. The wide build stores 64
+// bytes a step at addresses aligned to 64, and 64 unaligned bytes at each
+// end: on the whole buffer a third faster than the C library's memset, a
+// string store at that size, where it was measured.
 #if VEDIGRA_WIDE_BUILD
-static_assert(kImageBufferBytes >= 128);
+static_assert(kImageBufferRowBytes >= 64);
 
-VEDIGRA_WIDE_TARGET void ClearBufferWide(uint8_t* buffer) {
+VEDIGRA_WIDE_TARGET void DarkenRowsWide(uint8_t* buffer, unsigned rows) {
+  if (rows == 0) return;
   const __m256i dark = _mm256_setzero_si256();
-  uint8_t* const end = buffer + kImageBufferBytes;
+  uint8_t* const end = buffer + rows * kImageBufferRowBytes;
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer), dark);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(buffer + 32), dark);
   uint8_t* at = buffer + (64 - reinterpret_cast<uintptr_t>(buffer) % 64);
@@ -228,14 +229,14 @@ VEDIGRA_WIDE_TARGET void ClearBufferWide(uint8_t* buffer) {
 }
 #endif
 
-void ClearBuffer(uint8_t* buffer) {
+void DarkenRows(uint8_t* buffer, unsigned rows) {
 #if VEDIGRA_WIDE_BUILD
   if (processor::UseWideBuild()) {
-    ClearBufferWide(buffer);
+    DarkenRowsWide(buffer, rows);
     return;
   }
 #endif
-  std::memset(buffer, 0, kImageBufferBytes);
+  std::memset(buffer, 0, rows * kImageBufferRowBytes);
 }
 
 // The colour-index sink: the indices' levels, a piece at a time, through the
@@ -254,8 +255,12 @@ void PutIndexRun(const uint8_t* indices, uint16_t count) {
 
 }  // namespace
 
+// The buffer is left all dark, as a clear of all of it would leave it, by
+// darkening only the rows that may be lit (render_state.h); then the rows
+// this image may light are counted: at most its height, doubled or not.
 void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8_t* greyLevels) {
-  RenderState& s = Display().Render;
+  DisplayState& display = Display();
+  RenderState& s = display.Render;
   std::memcpy(GreyTable, greyLevels, sizeof GreyTable);
   s.Upper = s.Lower = 0;
   s.Column = s.Row = s.ByteColumn = s.RowOffset = 0;
@@ -267,8 +272,10 @@ void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8
   s.ZoomX = !(flags & kNoZoomX) && 2 * width < kImageBufferWidth ? 2 : 1;
   s.Complete = width == 0 || height == 0;
   LevelSink = LevelSinks[VEDIGRA_WIDE_BUILD && processor::UseWideBuild()][s.ZoomY - 1][s.ZoomX - 1];
-  Buffer = memory::Far(ImageBufferSegment(), 0);
-  ClearBuffer(Buffer);
+  Buffer = memory::Far(display.ImageBufferSegment, 0);
+  DarkenRows(Buffer, display.LitRows);
+  display.LitRows =
+      s.Complete ? 0 : static_cast<uint16_t>(std::min(s.ZoomY * height, int{kImageBufferHeight}));
 }
 
 PixelSink GetPixelSink() { return PutIndexRun; }

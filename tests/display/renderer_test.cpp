@@ -203,6 +203,7 @@ TEST_F(RendererTest, PixelsBeyondTheImageAreDropped) {
                         {800, 0, 0},       {0, 0, kInterlaced}};
   for (const Case& c : cases) {
     std::fill(block, block + blockBytes + 256, 0x5A);
+    CountImageBufferLit();
     uint32_t inside = uint32_t{c.width} * c.height;
     Render(c.flags, c.width, c.height, Pixels(inside + 200000, 16));
     const RenderState& state = GetRenderState();

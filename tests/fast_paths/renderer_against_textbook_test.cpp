@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "display/render_state.h"
 #include "frontend/scripted/scripted_pc.h"
+#include "platform/dos.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/memory_space.h"
 #include "textbook.h"
@@ -123,6 +124,63 @@ TEST_F(RendererAgainstTextbookTest, EveryGreyLevelAtEveryCellPositionRendersAlik
       for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(random.Below(17));
       ExpectSameBuffer(flags, size, levels, pixels, HandOvers(pixels.size(), random), "all levels");
     }
+  }
+}
+
+// The renderer darkens only the rows that an earlier image may have lit.
+// Images one after another in one block, large then small, doubled or not,
+// interlaced, cut short, with the block given back and obtained again, or
+// obtained at another place where an earlier owner left its bytes, must each
+// leave the buffer as a clear of all of it would.
+TEST_F(RendererAgainstTextbookTest, ImagesOneAfterAnotherRenderAsAfterAWholeClear) {
+  enum class Before { kNothing, kFreedAndObtained, kObtainedElsewhere, kObtainedBack };
+  struct Step {
+    Size size;
+    RenderFlags flags;
+    int percent;  // of the image's pixels handed over
+    Before before;
+  };
+  const Step steps[] = {
+      {{800, 600}, 0, 100, Before::kNothing},
+      {{10, 10}, 0, 100, Before::kNothing},
+      {{399, 299}, kInterlaced, 100, Before::kNothing},
+      {{16, 16}, kNoZoomY, 100, Before::kNothing},
+      {{800, 600}, kInterlaced, 30, Before::kNothing},
+      {{5, 3}, 0, 100, Before::kFreedAndObtained},
+      {{400, 300}, kNoZoomX, 100, Before::kFreedAndObtained},
+      {{0, 0}, 0, 100, Before::kNothing},
+      {{800, 600}, 0, 50, Before::kNothing},
+      {{20, 10}, 0, 100, Before::kNothing},
+      {{8, 8}, 0, 100, Before::kObtainedElsewhere},
+      {{299, 199}, kInterlaced, 60, Before::kNothing},
+      {{0, 300}, 0, 100, Before::kObtainedBack},
+      {{31, 33}, kNoZoomX | kNoZoomY, 100, Before::kFreedAndObtained},
+      {{1, 1}, 0, 0, Before::kNothing},
+  };
+  Random random{11};
+  uint8_t levels[256];
+  for (uint8_t& level : levels)
+    level = static_cast<uint8_t>(8 + random.Below(9));  // lit bits everywhere
+  uint16_t other = 0;  // a block that pushes the ImageBuffer elsewhere
+  for (const Step& step : steps) {
+    if (step.before != Before::kNothing) FreeImageBuffer();
+    if (step.before == Before::kObtainedElsewhere) {
+      ASSERT_EQ(dos::AllocateMemory(1, other), dos::kOk);
+      uint8_t* after = pc_.machine().memory().Far(static_cast<uint16_t>(other + 1), 0);
+      std::fill(after, after + kImageBufferBytes, 0x5A);
+    }
+    if (step.before == Before::kObtainedBack) {
+      std::fill_n(pc_.machine().memory().Far(other, 0), 16, 0xA5);
+      ASSERT_EQ(dos::FreeMemory(other), dos::kOk);
+    }
+    if (step.before != Before::kNothing) {
+      ASSERT_EQ(AllocImageBuffer(), 0);
+    }
+    std::size_t area = std::size_t{step.size.width} * step.size.height;
+    Pixels pixels(area * static_cast<std::size_t>(step.percent) / 100);
+    for (uint8_t& pixel : pixels) pixel = static_cast<uint8_t>(random.Next());
+    ExpectSameBuffer(step.flags, step.size, levels, pixels, HandOvers(pixels.size(), random),
+                     "in turn");
   }
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gif/gif.h"
 #include "gifenc/gifenc.h"
@@ -207,6 +210,43 @@ TEST(ParserTest, AnImageWithoutItsOwnTableUsesTheGlobalOneAfterOneThatHadOne) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(BandLevels(pages[0], 2), (std::vector<int>{16, 0}));
   EXPECT_EQ(BandLevels(pages[1], 2), (std::vector<int>{5, 0}));  // 85 grey: level 5
+}
+
+// The ImageBuffer is the same block from one load to the next: whatever the
+// loads before it left there, a load shows the page that the same file shows
+// as the first load of a PC of its own.
+TEST(ParserTest, EachLoadShowsThePageOfItsFileAloneWhateverCameBefore) {
+  auto file = [](const std::vector<Image>& images) {
+    GifWriter writer;
+    writer.Header().Screen(images[0].width, images[0].height, kFourGreys);
+    for (const Image& image : images) writer.WriteImage(image);
+    return writer.Trailer().bytes();
+  };
+  Image interlaced = Filled(300, 170, 3);
+  interlaced.interlaced = true;
+  Bytes cut = file({Filled(360, 200, 2)});
+  cut.resize(cut.size() / 2);
+  const Bytes files[] = {file({Filled(800, 600, 3)}),
+                         file({Filled(10, 10, 3)}),
+                         file({interlaced}),
+                         cut,
+                         file({Filled(720, 348, 2), Filled(30, 20, 3)}),
+                         file({Filled(3, 1, 3)}),
+                         file({Filled(0, 8, 3)})};
+  const std::size_t count = std::size(files);
+  // Each file alone first: a GifPc starts a run, with the display's state reset.
+  std::vector<pc::GraphicsPicture> alone;
+  for (std::size_t i = 0; i < count; ++i) {
+    GifPc gif;
+    gif.Load(gif.Put("ALONE.GIF", files[i]), 2);
+    ASSERT_FALSE(gif.GraphicsPages().empty()) << i;
+    alone.push_back(gif.GraphicsPages().back());
+  }
+  GifPc gif;
+  for (std::size_t i = 0; i < count; ++i) {
+    gif.Load(gif.Put("F" + std::to_string(i) + ".GIF", files[i]), 2);
+    EXPECT_TRUE(gif.GraphicsPages().back() == alone[i]) << "file " << i;
+  }
 }
 
 TEST(ParserTest, ExtensionsOfSeveralSubBlocksAndStrayBytesArePassedOver) {

@@ -28,6 +28,7 @@ Text<255> DosPath;
 LoadResult Result = kLoadOk;
 
 void LoadChosenGif() {
+  ResetDisplay();  // a new PC: the display's state as a run starts
   Result = LoadGif(Settings.brightness, Settings.contrast, Settings.autoZoomX, Settings.autoZoomY,
                    ConfirmImage, DosPath);
 }
