@@ -147,9 +147,12 @@ inline __m128i EightLevelsDoubledReversed(const uint8_t* levels) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
 }
 
-// Two output bytes, stored at `at` and `at` + 1.
-inline void StoreLitPair(uint8_t* at, __m128i levels, __m128i rowThresholds) {
-  uint16_t bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(levels, rowThresholds)));
+// Two output bytes, stored at `at` and `at` + 1; the bits outside `mask`
+// stored dark.
+inline void StoreLitPair(uint8_t* at, __m128i levels, __m128i rowThresholds,
+                         uint32_t mask = 0xFFFF) {
+  uint16_t bits = static_cast<uint16_t>(
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(levels, rowThresholds))) & mask);
   std::memcpy(at, &bits, sizeof bits);
 }
 #endif
@@ -182,10 +185,12 @@ VEDIGRA_WIDE_TARGET inline __m256i SixteenLevelsDoubledReversed(const uint8_t* l
   return _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(v), doubled);
 }
 
-// Four output bytes, stored from `at` on.
-VEDIGRA_WIDE_TARGET inline void StoreLitQuad(uint8_t* at, __m256i levels, __m256i rowThresholds) {
+// Four output bytes, stored from `at` on; the bits outside `mask` stored
+// dark.
+VEDIGRA_WIDE_TARGET inline void StoreLitQuad(uint8_t* at, __m256i levels, __m256i rowThresholds,
+                                             uint32_t mask = ~uint32_t{0}) {
   uint32_t bits =
-      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(levels, rowThresholds)));
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(levels, rowThresholds))) & mask;
   std::memcpy(at, &bits, sizeof bits);
 }
 #endif

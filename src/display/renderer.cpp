@@ -7,8 +7,10 @@
 // levels; the sink for colour indices maps them through the image's grey
 // table and hands them on. A run is cut at row ends; within a row, whole
 // output bytes are made from their levels at once, and only a byte begun in
-// an earlier run, or one that the row or the run ends inside, is gathered
-// pixel by pixel.
+// an earlier run, or one that the run ends inside, is gathered pixel by
+// pixel. A row that lies whole in the run goes in steps of four bytes (two
+// in the SSE2 build), its last step's bytes beyond the row's whole bytes
+// stored dark, wherever the run holds all the levels the steps read.
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +33,29 @@ constexpr uint16_t InterlaceStep[4] = {8, 8, 4, 2};
 uint8_t GreyTable[256];
 uint8_t* Buffer = nullptr;      // the ImageBuffer, while the image is rendered
 PixelSink LevelSink = nullptr;  // the grey-level sink for the image's zoom
+
+// A row's whole output bytes, made in steps of `Bytes` bytes (the wide
+// build's four, the SSE2 build's two): the steps a row takes, the levels they
+// read, and the bits of the last step that fall inside the row's whole bytes.
+// The last step's other bytes stay dark: they hold the byte that the row ends
+// inside, which is dropped, or lie beyond the image.
+struct RowSteps {
+  unsigned Count = 0;
+  unsigned Levels = 0;
+  uint32_t LastMask = 0;
+};
+RowSteps RowQuads;
+RowSteps RowPairs;
+unsigned RowBytes = 0;  // a row's whole output bytes
+
+RowSteps RowStepsOf(unsigned rowBytes, unsigned bytesAStep, unsigned zoomX) {
+  RowSteps steps;
+  steps.Count = (rowBytes + bytesAStep - 1) / bytesAStep;
+  steps.Levels = steps.Count * bytesAStep * 8 / zoomX;
+  const unsigned inLast = rowBytes - (steps.Count - 1) * bytesAStep;
+  steps.LastMask = steps.Count == 0 ? 0 : static_cast<uint32_t>((uint64_t{1} << 8 * inLast) - 1);
+  return steps;
+}
 
 // Moves Row on to the next source row in the file's order; false, with the
 // image complete, after its last row.
@@ -138,6 +163,78 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
   }
 }
 
+#if VEDIGRA_WIDE_BUILD
+// Four output bytes of one step, for the ZoomY buffer rows of a source row.
+template <uint16_t ZoomY, uint16_t ZoomX>
+VEDIGRA_WIDE_TARGET inline void StoreQuadStep(uint8_t* at, const uint8_t* levels, __m256i upper,
+                                              __m256i lower, uint32_t mask) {
+  __m256i quad = ZoomX == 1 ? halftone::ThirtyTwoLevelsReversed(levels)
+                            : halftone::SixteenLevelsDoubledReversed(levels);
+  halftone::StoreLitQuad(at, quad, upper, mask);
+  if constexpr (ZoomY == 2) halftone::StoreLitQuad(at + kImageBufferRowBytes, quad, lower, mask);
+}
+
+// A whole row of the wide build in RowQuads' steps.
+template <uint16_t ZoomY, uint16_t ZoomX>
+VEDIGRA_WIDE_TARGET inline void StoreRowQuads(uint8_t* at, const uint8_t* levels,
+                                              uint16_t cellRow) {
+  constexpr unsigned kPixelsPerByte = 8 / ZoomX;
+  const __m256i upper = halftone::RowThresholdsWide(cellRow);
+  const __m256i lower = halftone::RowThresholdsWide(ZoomY == 2 ? cellRow + 1 : cellRow);
+  for (unsigned q = 1; q < RowQuads.Count; ++q, at += 4, levels += 4 * kPixelsPerByte)
+    StoreQuadStep<ZoomY, ZoomX>(at, levels, upper, lower, ~uint32_t{0});
+  StoreQuadStep<ZoomY, ZoomX>(at, levels, upper, lower, RowQuads.LastMask);
+}
+#endif
+
+#if defined(__SSE2__)
+// A whole row of the SSE2 build in RowPairs' steps.
+template <uint16_t ZoomY, uint16_t ZoomX>
+inline void StoreRowPairs(uint8_t* at, const uint8_t* levels, uint16_t cellRow) {
+  constexpr unsigned kPixelsPerByte = 8 / ZoomX;
+  const __m128i upper = halftone::RowThresholdsOf(cellRow);
+  const __m128i lower = halftone::RowThresholdsOf(ZoomY == 2 ? cellRow + 1 : cellRow);
+  auto store = [&](uint32_t mask) {
+    __m128i pair = ZoomX == 1 ? halftone::SixteenLevelsReversed(levels)
+                              : halftone::EightLevelsDoubledReversed(levels);
+    halftone::StoreLitPair(at, pair, upper, mask);
+    if constexpr (ZoomY == 2) halftone::StoreLitPair(at + kImageBufferRowBytes, pair, lower, mask);
+  };
+  for (unsigned p = 1; p < RowPairs.Count; ++p, at += 2, levels += 2 * kPixelsPerByte)
+    store(0xFFFF);
+  store(RowPairs.LastMask);
+}
+#endif
+
+// The current row whole, from a run that holds at least its pixels
+// (`available` of them): its whole bytes, and nothing pending, for the byte
+// the row ends inside is dropped. Where the run holds all the levels the
+// steps read, the row goes in whole steps.
+template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
+[[gnu::always_inline]] inline void PutWholeRow(const uint8_t* levels,
+                                               [[maybe_unused]] uint16_t available) {
+  const RenderState& s = Display().Render;
+  const uint16_t cellRow = static_cast<uint16_t>(s.Row * ZoomY % kCellRows);
+  uint8_t* row = Buffer + s.RowOffset;
+#if VEDIGRA_WIDE_BUILD
+  if constexpr (Wide) {
+    if (available >= RowQuads.Levels) {
+      if (RowQuads.Count != 0) StoreRowQuads<ZoomY, ZoomX>(row, levels, cellRow);
+      return;
+    }
+  }
+#endif
+#if defined(__SSE2__)
+  if constexpr (!Wide) {
+    if (available >= RowPairs.Levels) {
+      if (RowPairs.Count != 0) StoreRowPairs<ZoomY, ZoomX>(row, levels, cellRow);
+      return;
+    }
+  }
+#endif
+  StoreWholeBytes<ZoomY, ZoomX, Wide>(row, levels, RowBytes, cellRow);
+}
+
 // `count` pixels of the current row from Column on, all inside the row.
 template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
 [[gnu::always_inline]] inline void PutRowPixels(const uint8_t* levels, uint16_t count) {
@@ -164,25 +261,39 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
   s.Column = static_cast<uint16_t>(s.Column + count);
 }
 
+// On to the next row, at its first column with nothing pending.
+template <uint16_t ZoomY>
+[[gnu::always_inline]] inline void NextRow() {
+  RenderState& s = Display().Render;
+  s.Column = 0;
+  s.ByteColumn = 0;
+  s.Upper = 0;
+  s.Lower = 0;
+  if (AdvanceRow()) s.RowOffset = static_cast<uint16_t>(s.Row * kImageBufferRowBytes * ZoomY);
+}
+
 // The grey-level sink: the run cut at the row ends. An output byte is stored
 // only once complete, so the last byte of a row whose width is not a
-// multiple of the pixels per byte is dropped.
+// multiple of the pixels per byte is dropped. The rest of a row begun in an
+// earlier run and the start of one the run ends inside go pixel by pixel
+// where they share a byte with another run; the rows between go whole.
 template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
 [[gnu::always_inline]] inline void PutRunOf(const uint8_t* levels, uint16_t count) {
   RenderState& s = Display().Render;
-  while (count > 0 && !s.Complete) {
+  if (count > 0 && !s.Complete && s.Column != 0) {
     uint16_t inRow = std::min(static_cast<uint16_t>(s.Width - s.Column), count);
     PutRowPixels<ZoomY, ZoomX, Wide>(levels, inRow);
     levels += inRow;
     count = static_cast<uint16_t>(count - inRow);
-    if (s.Column == s.Width) {
-      s.Column = 0;
-      s.ByteColumn = 0;
-      s.Upper = 0;
-      s.Lower = 0;
-      if (AdvanceRow()) s.RowOffset = static_cast<uint16_t>(s.Row * kImageBufferRowBytes * ZoomY);
-    }
+    if (s.Column == s.Width) NextRow<ZoomY>();
   }
+  while (!s.Complete && count >= s.Width) {
+    PutWholeRow<ZoomY, ZoomX, Wide>(levels, count);
+    levels += s.Width;
+    count = static_cast<uint16_t>(count - s.Width);
+    NextRow<ZoomY>();
+  }
+  if (count > 0 && !s.Complete) PutRowPixels<ZoomY, ZoomX, Wide>(levels, count);
 }
 
 template <uint16_t ZoomY, uint16_t ZoomX>
@@ -271,6 +382,9 @@ void RenderBegin(RenderFlags flags, uint16_t width, uint16_t height, const uint8
   s.ZoomY = !(flags & kNoZoomY) && 2 * height < kImageBufferHeight ? 2 : 1;
   s.ZoomX = !(flags & kNoZoomX) && 2 * width < kImageBufferWidth ? 2 : 1;
   s.Complete = width == 0 || height == 0;
+  RowBytes = width * s.ZoomX / 8u;
+  RowQuads = RowStepsOf(RowBytes, 4, s.ZoomX);
+  RowPairs = RowStepsOf(RowBytes, 2, s.ZoomX);
   LevelSink = LevelSinks[VEDIGRA_WIDE_BUILD && processor::UseWideBuild()][s.ZoomY - 1][s.ZoomX - 1];
   Buffer = memory::Far(display.ImageBufferSegment, 0);
   DarkenRows(Buffer, display.LitRows);
