@@ -261,6 +261,19 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
   s.Column = static_cast<uint16_t>(s.Column + count);
 }
 
+// On to the next row in the file's order, the one below in a sequential
+// image.
+template <uint16_t ZoomY>
+[[gnu::always_inline]] inline void AdvanceRowOffset() {
+  RenderState& s = Display().Render;
+  if (!s.Interlaced && s.Row + 1 < s.Height) {
+    ++s.Row;
+    s.RowOffset = static_cast<uint16_t>(s.RowOffset + kImageBufferRowBytes * ZoomY);
+  } else if (AdvanceRow()) {
+    s.RowOffset = static_cast<uint16_t>(s.Row * kImageBufferRowBytes * ZoomY);
+  }
+}
+
 // On to the next row, at its first column with nothing pending.
 template <uint16_t ZoomY>
 [[gnu::always_inline]] inline void NextRow() {
@@ -269,7 +282,7 @@ template <uint16_t ZoomY>
   s.ByteColumn = 0;
   s.Upper = 0;
   s.Lower = 0;
-  if (AdvanceRow()) s.RowOffset = static_cast<uint16_t>(s.Row * kImageBufferRowBytes * ZoomY);
+  AdvanceRowOffset<ZoomY>();
 }
 
 // The grey-level sink: the run cut at the row ends. An output byte is stored
@@ -287,11 +300,12 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
     count = static_cast<uint16_t>(count - inRow);
     if (s.Column == s.Width) NextRow<ZoomY>();
   }
+  // Column is 0 and nothing is pending from here on.
   while (!s.Complete && count >= s.Width) {
     PutWholeRow<ZoomY, ZoomX, Wide>(levels, count);
     levels += s.Width;
     count = static_cast<uint16_t>(count - s.Width);
-    NextRow<ZoomY>();
+    AdvanceRowOffset<ZoomY>();
   }
   if (count > 0 && !s.Complete) PutRowPixels<ZoomY, ZoomX, Wide>(levels, count);
 }
