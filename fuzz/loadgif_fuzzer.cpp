@@ -2,7 +2,8 @@
 // what the user does. The file is written to a temporary drive of one PC and
 // loaded as the viewer loads it; the script answers the image prompts and
 // presses the view's keys. After each load no file may be left open, no
-// memory held, and nothing written past the ImageBuffer.
+// memory held, nothing written past the ImageBuffer, and nothing lit in it
+// below the rows that the next load darkens.
 //
 // An input is the file, then the script, then one control byte: its bits 0-5
 // are the script's length (0 to 63 bytes before the control byte), bit 6
@@ -31,6 +32,7 @@
 
 #include "base/processor.h"
 #include "display/display.h"
+#include "display/render_state.h"
 #include "gif/gif.h"
 #include "platform/frontend.h"
 #include "platform/keystrokes.h"
@@ -171,5 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* guard = machine.memory().Far(pc::DosMemory::kArenaSegment, 0) + kImageBufferBytes;
   static const uint8_t kZeros[kGuardBytes] = {};
   Check(std::memcmp(guard, kZeros, kGuardBytes) == 0, "a write past the ImageBuffer");
+  const uint8_t* dark = guard - (kImageBufferHeight - Display().LitRows) * kImageBufferRowBytes;
+  Check(std::memcmp(dark, kZeros, static_cast<std::size_t>(guard - dark)) == 0,
+        "a lit byte below the rows counted lit");
   return 0;
 }
