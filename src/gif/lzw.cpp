@@ -49,21 +49,21 @@ PixelSink Sink = nullptr;
 const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indices
 
 // A string of the table as the decoder holds it while it works. Here and in
-// the decoding loop codes, lengths and counts are held as `unsigned`: they
-// never pass 16 bits (codes below 4096, an output area under 28680 bytes),
-// and full registers spare a widening at every use. The tables keep 16-bit
-// entries.
+// the decoding loop codes and lengths are held as `size_t`: they never pass
+// 16 bits (codes below 4096, an output area under 28680 bytes), and a
+// register as wide as an address indexes the tables and moves the output
+// with no copy to widen it. The tables keep 16-bit entries.
 struct StringParts {
   uint64_t LastChunk;
-  unsigned Length;
-  unsigned ChunkPrefix;
+  size_t Length;
+  size_t ChunkPrefix;
 };
 
-StringParts PartsOf(unsigned code) {
+StringParts PartsOf(size_t code) {
   return {Lzw.LastChunk[code], Lzw.StringLength[code], Lzw.ChunkPrefix[code]};
 }
 
-void SetString(unsigned code, StringParts string) {
+void SetString(size_t code, StringParts string) {
   Lzw.LastChunk[code] = string.LastChunk;
   Lzw.StringLength[code] = static_cast<uint16_t>(string.Length);
   Lzw.ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
@@ -108,9 +108,9 @@ constexpr struct IndexIdentity {
 }
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
-StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
-  unsigned length = prefix.Length + 1;
-  unsigned inLastChunk = prefix.Length % kChunkSize;
+StringParts Extended(StringParts prefix, size_t prefixCode, uint8_t index) {
+  size_t length = prefix.Length + 1;
+  size_t inLastChunk = prefix.Length % kChunkSize;
   if (inLastChunk == 0) [[unlikely]]
     return {index, length, prefixCode};  // a full last chunk: a new one
   return {prefix.LastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.ChunkPrefix};
@@ -120,10 +120,10 @@ StringParts Extended(StringParts prefix, unsigned prefixCode, uint8_t index) {
 // fortified memcpy of a hardened build made it too large for the compiler
 // to inline by itself, a call for every code.
 inline void WriteString(StringParts string, uint8_t* at) {
-  uint8_t* chunk = at + ((string.Length - 1u) & ~(kChunkSize - 1u));
+  uint8_t* chunk = at + ((string.Length - 1) & ~size_t{kChunkSize - 1});
   uint64_t bytes = string.LastChunk;
   std::memcpy(chunk, &bytes, kChunkSize);
-  for (unsigned code = string.ChunkPrefix; chunk != at; code = Lzw.ChunkPrefix[code]) {
+  for (size_t code = string.ChunkPrefix; chunk != at; code = Lzw.ChunkPrefix[code]) {
     chunk -= kChunkSize;
     bytes = Lzw.LastChunk[code];
     std::memcpy(chunk, &bytes, kChunkSize);
@@ -198,7 +198,7 @@ CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
 }
 
 // The next code of `width` bits, or false when the data end first.
-inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
+inline bool ReadCode(CodeBits& bits, unsigned width, size_t& code) {
   if (bits.Count < width) {
     if (bits.SafeEnd - bits.Next >= 8) [[likely]] {
       uint64_t bytes;
@@ -211,7 +211,7 @@ inline bool ReadCode(CodeBits& bits, unsigned width, unsigned& code) {
       if (bits.Count < width) return false;
     }
   }
-  code = static_cast<unsigned>(bits.Accumulator & ((1u << width) - 1));
+  code = static_cast<size_t>(bits.Accumulator & ((uint64_t{1} << width) - 1));
   bits.Accumulator >>= width;
   bits.Count -= width;
   return true;
@@ -238,9 +238,9 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   SetRootStrings(clearCode);
 
   unsigned codeWidth = 0;
-  unsigned widthLimit = 0;
-  unsigned nextCode = 0;
-  unsigned prevCode = 0;
+  size_t widthLimit = 0;
+  size_t nextCode = 0;
+  size_t prevCode = 0;
   StringParts prev{0, 0, 0};  // the previous code's string
   uint8_t* out = Lzw.OutputArea;
   uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
@@ -261,7 +261,7 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   // the next one is the first free code. A code at or above the first free
   // code is then above the next code. A stream is decoded as if a clear code
   // came before its first code.
-  unsigned code = clearCode;
+  size_t code = clearCode;
   do {
     if (code == clearCode || code == endCode) [[unlikely]] {
       if (code == endCode) {
