@@ -3,10 +3,11 @@
 // size plus one up to 12 bits.
 //
 // Each string of the table is kept as its length, its last chunk of one to
-// eight indices, and the code of the string before that chunk, whose length
-// is a multiple of eight. A string is written straight to its place in the
-// output area, from its last chunk back to its first, eight bytes a step:
-// nothing is unwound one index at a time and copied again.
+// sixteen indices (eight where there is no SSE2), and the code of the string
+// before that chunk, whose length is a multiple of the chunk's size. A string
+// is written straight to its place in the output area, from its last chunk
+// back to its first, a whole chunk a step: nothing is unwound one index at a
+// time and copied again.
 
 #include "gif/lzw.h"
 
@@ -18,15 +19,55 @@
 #include "gif/gif.h"
 #include "gif/input.h"
 
+#if VEDIGRA_WIDE_BUILD
+#include <immintrin.h>
+#endif
+
 namespace {
 
-// A chunk is stored as the eight bytes of a 64-bit word, its first index lowest.
+// A chunk is stored as its bytes in order, its first index lowest. Its type
+// gives the bytes of one load or store, how they are made from one index,
+// and one index put into a chunk above those it holds.
 static_assert(std::endian::native == std::endian::little);
+
+#if VEDIGRA_WIDE_BUILD
+// For each place in a chunk, the bytes that keep an index there.
+constexpr struct PlaceMasks {
+  alignas(16) uint8_t At[16][16];
+  constexpr PlaceMasks() : At() {
+    for (unsigned place = 0; place < 16; ++place) At[place][place] = 0xFF;
+  }
+} kPlaceMasks;
+
+struct SixteenIndices {
+  using Bytes = __m128i;
+  static constexpr size_t kSize = 16;
+  static Bytes Single(uint8_t index) { return _mm_cvtsi32_si128(index); }
+  static Bytes With(Bytes chunk, size_t at, uint8_t index) {
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kPlaceMasks.At[at]));
+    return _mm_or_si128(chunk, _mm_and_si128(_mm_set1_epi8(static_cast<char>(index)), mask));
+  }
+};
+// On x86-64 chunks of sixteen, in SSE2, which every such processor has: the
+// wide build gives the same operations their AVX2 encoding. A long string
+// takes half the steps down its chain of chunks, each a load that waits for
+// the one before.
+using Chunk = SixteenIndices;
+#else
+struct EightIndices {
+  using Bytes = uint64_t;
+  static constexpr size_t kSize = 8;
+  static Bytes Single(uint8_t index) { return index; }
+  static Bytes With(Bytes chunk, size_t at, uint8_t index) {
+    return chunk | uint64_t{index} << (8 * at);
+  }
+};
+using Chunk = EightIndices;
+#endif
 
 constexpr uint16_t kTableSize = 4096;
 constexpr uint16_t kHandOverSize = 24576;
 constexpr uint16_t kSpareRoom = 4096;  // a string begun below the hand-over size fits in it
-constexpr uint16_t kChunkSize = 8;     // indices of a full chunk, and bytes of one store
 constexpr uint16_t kMinCodeSize = 2;
 constexpr uint16_t kMaxCodeSize = 11;
 
@@ -34,19 +75,32 @@ constexpr uint16_t kMaxCodeSize = 11;
 // loop reaches all of them from one base register. The entry after the last
 // code, kTableSize, takes the entries a full table would add, unread.
 struct LzwTables {
-  // The strings of the table, by code.
-  uint64_t LastChunk[kTableSize + 1];  // the last ((length - 1) mod 8) + 1 indices, the rest zero
+  // The strings of the table, by code. A code's last chunk lies at the code
+  // times the chunk's size: the last ((length - 1) mod size) + 1 indices, the
+  // rest zero.
+  alignas(Chunk::kSize) uint8_t LastChunks[(kTableSize + 1) * Chunk::kSize];
   uint16_t StringLength[kTableSize + 1];  // indices in the string
   uint16_t ChunkPrefix[kTableSize + 1];   // the code of the string before the last chunk
   uint8_t FirstIndex[kTableSize + 1];     // the string's first index
-  // A last chunk is stored whole, so up to seven bytes beyond a string are
-  // written over; the area has room for them after the longest string.
-  uint8_t OutputArea[kHandOverSize + kSpareRoom + kChunkSize];
+  // A last chunk is stored whole, so up to a chunk's size less one bytes
+  // beyond a string are written over; the area has room for them after the
+  // longest string.
+  uint8_t OutputArea[kHandOverSize + kSpareRoom + Chunk::kSize];
 };
 LzwTables Lzw;
 
 PixelSink Sink = nullptr;
 const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indices
+
+Chunk::Bytes LastChunkOf(size_t code) {
+  Chunk::Bytes bytes;
+  std::memcpy(&bytes, &Lzw.LastChunks[code * Chunk::kSize], Chunk::kSize);
+  return bytes;
+}
+
+void SetLastChunk(size_t code, Chunk::Bytes bytes) {
+  std::memcpy(&Lzw.LastChunks[code * Chunk::kSize], &bytes, Chunk::kSize);
+}
 
 // A string of the table as the decoder holds it while it works. Here and in
 // the decoding loop codes and lengths are held as `size_t`: they never pass
@@ -54,17 +108,17 @@ const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indi
 // register as wide as an address indexes the tables and moves the output
 // with no copy to widen it. The tables keep 16-bit entries.
 struct StringParts {
-  uint64_t LastChunk;
+  Chunk::Bytes LastChunk;
   size_t Length;
   size_t ChunkPrefix;
 };
 
 StringParts PartsOf(size_t code) {
-  return {Lzw.LastChunk[code], Lzw.StringLength[code], Lzw.ChunkPrefix[code]};
+  return {LastChunkOf(code), Lzw.StringLength[code], Lzw.ChunkPrefix[code]};
 }
 
 void SetString(size_t code, StringParts string) {
-  Lzw.LastChunk[code] = string.LastChunk;
+  SetLastChunk(code, string.LastChunk);
   Lzw.StringLength[code] = static_cast<uint16_t>(string.Length);
   Lzw.ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
 }
@@ -86,7 +140,7 @@ constexpr struct IndexIdentity {
 // At code size 9 and above a code beyond 255 stands for its low byte. Only
 // the lengths and chunk prefixes that an earlier image's entries overwrote
 // are set again. [[gnu::always_inline]] builds it into each build of the
-// decoding loop, and the wide one copies the levels a vector at a time.
+// decoding loop.
 [[gnu::always_inline]] inline void SetRootStrings(uint16_t clearCode) {
   for (unsigned code = IntactRoots; code < clearCode; ++code) {
     Lzw.StringLength[code] = 1;
@@ -98,35 +152,34 @@ constexpr struct IndexIdentity {
   const uint8_t* levels = RootLevels ? RootLevels : Indices.Of;
   const unsigned direct = std::min<unsigned>(clearCode, 256);
   for (unsigned code = 0; code < direct; ++code) {
-    Lzw.LastChunk[code] = levels[code];
+    SetLastChunk(code, Chunk::Single(levels[code]));
     Lzw.FirstIndex[code] = levels[code];
   }
   for (unsigned code = direct; code < clearCode; ++code) {
-    Lzw.LastChunk[code] = levels[code & 0xFF];
+    SetLastChunk(code, Chunk::Single(levels[code & 0xFF]));
     Lzw.FirstIndex[code] = levels[code & 0xFF];
   }
 }
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
-StringParts Extended(StringParts prefix, size_t prefixCode, uint8_t index) {
+[[gnu::always_inline]] inline StringParts Extended(StringParts prefix, size_t prefixCode,
+                                                   uint8_t index) {
   size_t length = prefix.Length + 1;
-  size_t inLastChunk = prefix.Length % kChunkSize;
+  size_t inLastChunk = prefix.Length % Chunk::kSize;
   if (inLastChunk == 0) [[unlikely]]
-    return {index, length, prefixCode};  // a full last chunk: a new one
-  return {prefix.LastChunk | uint64_t{index} << (8 * inLastChunk), length, prefix.ChunkPrefix};
+    return {Chunk::Single(index), length, prefixCode};  // a full last chunk: a new one
+  return {Chunk::With(prefix.LastChunk, inLastChunk, index), length, prefix.ChunkPrefix};
 }
 
 // Writes the string from `at` on. Inline, as the decoding loop needs it: the
 // fortified memcpy of a hardened build made it too large for the compiler
 // to inline by itself, a call for every code.
-inline void WriteString(StringParts string, uint8_t* at) {
-  uint8_t* chunk = at + ((string.Length - 1) & ~size_t{kChunkSize - 1});
-  uint64_t bytes = string.LastChunk;
-  std::memcpy(chunk, &bytes, kChunkSize);
+[[gnu::always_inline]] inline void WriteString(StringParts string, uint8_t* at) {
+  uint8_t* chunk = at + ((string.Length - 1) & ~size_t{Chunk::kSize - 1});
+  std::memcpy(chunk, &string.LastChunk, Chunk::kSize);
   for (size_t code = string.ChunkPrefix; chunk != at; code = Lzw.ChunkPrefix[code]) {
-    chunk -= kChunkSize;
-    bytes = Lzw.LastChunk[code];
-    std::memcpy(chunk, &bytes, kChunkSize);
+    chunk -= Chunk::kSize;
+    std::memcpy(chunk, &Lzw.LastChunks[code * Chunk::kSize], Chunk::kSize);
   }
 }
 
@@ -241,7 +294,7 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   size_t widthLimit = 0;
   size_t nextCode = 0;
   size_t prevCode = 0;
-  StringParts prev{0, 0, 0};  // the previous code's string
+  StringParts prev{};  // the previous code's string
   uint8_t* out = Lzw.OutputArea;
   uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
   CodeBits bits;
