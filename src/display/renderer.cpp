@@ -34,11 +34,11 @@ uint8_t GreyTable[256];
 uint8_t* Buffer = nullptr;      // the ImageBuffer, while the image is rendered
 PixelSink LevelSink = nullptr;  // the grey-level sink for the image's zoom
 
-// A row's whole output bytes, made in steps of `Bytes` bytes (the wide
-// build's four, the SSE2 build's two): the steps a row takes, the levels they
-// read, and the bits of the last step that fall inside the row's whole bytes.
-// The last step's other bytes stay dark: they hold the byte that the row ends
-// inside, which is dropped, or lie beyond the image.
+// A row's whole output bytes, made in steps of several bytes (the wide
+// build's four, RowQuads; the SSE2 build's two, RowPairs): the steps a row
+// takes, the levels they read, and the bits of the last step that fall inside
+// the row's whole bytes. The last step's other bytes stay dark: they hold the
+// byte that the row ends inside, which is dropped, or lie beyond the image.
 struct RowSteps {
   unsigned Count = 0;
   unsigned Levels = 0;
