@@ -3,11 +3,11 @@
 // size plus one up to 12 bits.
 //
 // Each string of the table is kept as its length, its last chunk of one to
-// sixteen indices (eight where there is no SSE2), and the code of the string
-// before that chunk, whose length is a multiple of the chunk's size. A string
-// is written straight to its place in the output area, from its last chunk
-// back to its first, a whole chunk a step: nothing is unwound one index at a
-// time and copied again.
+// sixteen indices (thirty-two in the wide build, eight where there is no
+// SSE2), and the code of the string before that chunk, whose length is a
+// multiple of the chunk's size. A string is written straight to its place in
+// the output area, from its last chunk back to its first, a whole chunk a
+// step: nothing is unwound one index at a time and copied again.
 
 #include "gif/lzw.h"
 
@@ -32,27 +32,53 @@ static_assert(std::endian::native == std::endian::little);
 
 #if VEDIGRA_WIDE_BUILD
 // For each place in a chunk, the bytes that keep an index there.
-constexpr struct PlaceMasks {
-  alignas(16) uint8_t At[16][16];
+template <unsigned kPlaces>
+struct PlaceMasks {
+  alignas(kPlaces) uint8_t At[kPlaces][kPlaces];
   constexpr PlaceMasks() : At() {
-    for (unsigned place = 0; place < 16; ++place) At[place][place] = 0xFF;
+    for (unsigned place = 0; place < kPlaces; ++place) At[place][place] = 0xFF;
   }
-} kPlaceMasks;
+};
 
+// Chunks of sixteen on x86-64, in SSE2, which every such processor has.
+constexpr PlaceMasks<16> kSixteenPlaces;
 struct SixteenIndices {
   using Bytes = __m128i;
   static constexpr size_t kSize = 16;
   static Bytes Single(uint8_t index) { return _mm_cvtsi32_si128(index); }
   static Bytes With(Bytes chunk, size_t at, uint8_t index) {
-    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kPlaceMasks.At[at]));
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kSixteenPlaces.At[at]));
     return _mm_or_si128(chunk, _mm_and_si128(_mm_set1_epi8(static_cast<char>(index)), mask));
   }
 };
-// On x86-64 chunks of sixteen, in SSE2, which every such processor has: the
-// wide build gives the same operations their AVX2 encoding. A long string
-// takes half the steps down its chain of chunks, each a load that waits for
-// the one before.
-using Chunk = SixteenIndices;
+using BaselineChunk = SixteenIndices;
+
+#if defined(__clang__)
+// clang refuses a 32-byte vector passed to a function built without AVX,
+// even one always built into the wide build: with it the wide build keeps
+// chunks of sixteen too.
+using WideChunk = SixteenIndices;
+#else
+// Chunks of thirty-two in the wide build, in AVX2. The wider a chunk, the
+// fewer steps a long string takes down its chain of chunks, each a load that
+// waits for the one before, and the more strings need no step at all.
+constexpr PlaceMasks<32> kThirtyTwoPlaces;
+struct ThirtyTwoIndices {
+  using Bytes = __m256i;
+  static constexpr size_t kSize = 32;
+  VEDIGRA_WIDE_TARGET static Bytes Single(uint8_t index) {
+    return _mm256_zextsi128_si256(_mm_cvtsi32_si128(index));
+  }
+  VEDIGRA_WIDE_TARGET static Bytes With(Bytes chunk, size_t at, uint8_t index) {
+    const __m256i mask =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(kThirtyTwoPlaces.At[at]));
+    return _mm256_or_si256(chunk,
+                           _mm256_and_si256(_mm256_set1_epi8(static_cast<char>(index)), mask));
+  }
+};
+using WideChunk = ThirtyTwoIndices;
+#endif
+constexpr size_t kMaxChunkSize = std::max(BaselineChunk::kSize, WideChunk::kSize);
 #else
 struct EightIndices {
   using Bytes = uint64_t;
@@ -62,7 +88,8 @@ struct EightIndices {
     return chunk | uint64_t{index} << (8 * at);
   }
 };
-using Chunk = EightIndices;
+using BaselineChunk = EightIndices;
+constexpr size_t kMaxChunkSize = EightIndices::kSize;
 #endif
 
 constexpr uint16_t kTableSize = 4096;
@@ -77,28 +104,36 @@ constexpr uint16_t kMaxCodeSize = 11;
 struct LzwTables {
   // The strings of the table, by code. A code's last chunk lies at the code
   // times the chunk's size: the last ((length - 1) mod size) + 1 indices, the
-  // rest zero.
-  alignas(Chunk::kSize) uint8_t LastChunks[(kTableSize + 1) * Chunk::kSize];
+  // rest zero. The builds share the bytes.
+  alignas(kMaxChunkSize) uint8_t LastChunks[(kTableSize + 1) * kMaxChunkSize];
   uint16_t StringLength[kTableSize + 1];  // indices in the string
   uint16_t ChunkPrefix[kTableSize + 1];   // the code of the string before the last chunk
   uint8_t FirstIndex[kTableSize + 1];     // the string's first index
   // A last chunk is stored whole, so up to a chunk's size less one bytes
   // beyond a string are written over; the area has room for them after the
   // longest string.
-  uint8_t OutputArea[kHandOverSize + kSpareRoom + Chunk::kSize];
+  uint8_t OutputArea[kHandOverSize + kSpareRoom + kMaxChunkSize];
 };
 LzwTables Lzw;
 
 PixelSink Sink = nullptr;
 const uint8_t* RootLevels = nullptr;  // null when the strings carry colour indices
 
-Chunk::Bytes LastChunkOf(size_t code) {
-  Chunk::Bytes bytes;
+// The functions of a chunk's type are built into each build of the decoding
+// loop, never called: the way gcc would pass a 32-byte vector to them
+// outside the wide build does not arise.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class Chunk>
+[[gnu::always_inline]] inline typename Chunk::Bytes LastChunkOf(size_t code) {
+  typename Chunk::Bytes bytes;
   std::memcpy(&bytes, &Lzw.LastChunks[code * Chunk::kSize], Chunk::kSize);
   return bytes;
 }
 
-void SetLastChunk(size_t code, Chunk::Bytes bytes) {
+template <class Chunk>
+[[gnu::always_inline]] inline void SetLastChunk(size_t code, typename Chunk::Bytes bytes) {
   std::memcpy(&Lzw.LastChunks[code * Chunk::kSize], &bytes, Chunk::kSize);
 }
 
@@ -107,18 +142,21 @@ void SetLastChunk(size_t code, Chunk::Bytes bytes) {
 // 16 bits (codes below 4096, an output area under 28680 bytes), and a
 // register as wide as an address indexes the tables and moves the output
 // with no copy to widen it. The tables keep 16-bit entries.
+template <class Chunk>
 struct StringParts {
-  Chunk::Bytes LastChunk;
+  typename Chunk::Bytes LastChunk;
   size_t Length;
   size_t ChunkPrefix;
 };
 
-StringParts PartsOf(size_t code) {
-  return {LastChunkOf(code), Lzw.StringLength[code], Lzw.ChunkPrefix[code]};
+template <class Chunk>
+[[gnu::always_inline]] inline StringParts<Chunk> PartsOf(size_t code) {
+  return {LastChunkOf<Chunk>(code), Lzw.StringLength[code], Lzw.ChunkPrefix[code]};
 }
 
-void SetString(size_t code, StringParts string) {
-  SetLastChunk(code, string.LastChunk);
+template <class Chunk>
+[[gnu::always_inline]] inline void SetString(size_t code, StringParts<Chunk> string) {
+  SetLastChunk<Chunk>(code, string.LastChunk);
   Lzw.StringLength[code] = static_cast<uint16_t>(string.Length);
   Lzw.ChunkPrefix[code] = static_cast<uint16_t>(string.ChunkPrefix);
 }
@@ -141,6 +179,7 @@ constexpr struct IndexIdentity {
 // the lengths and chunk prefixes that an earlier image's entries overwrote
 // are set again. [[gnu::always_inline]] builds it into each build of the
 // decoding loop.
+template <class Chunk>
 [[gnu::always_inline]] inline void SetRootStrings(uint16_t clearCode) {
   for (unsigned code = IntactRoots; code < clearCode; ++code) {
     Lzw.StringLength[code] = 1;
@@ -152,18 +191,19 @@ constexpr struct IndexIdentity {
   const uint8_t* levels = RootLevels ? RootLevels : Indices.Of;
   const unsigned direct = std::min<unsigned>(clearCode, 256);
   for (unsigned code = 0; code < direct; ++code) {
-    SetLastChunk(code, Chunk::Single(levels[code]));
+    SetLastChunk<Chunk>(code, Chunk::Single(levels[code]));
     Lzw.FirstIndex[code] = levels[code];
   }
   for (unsigned code = direct; code < clearCode; ++code) {
-    SetLastChunk(code, Chunk::Single(levels[code & 0xFF]));
+    SetLastChunk<Chunk>(code, Chunk::Single(levels[code & 0xFF]));
     Lzw.FirstIndex[code] = levels[code & 0xFF];
   }
 }
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
-[[gnu::always_inline]] inline StringParts Extended(StringParts prefix, size_t prefixCode,
-                                                   uint8_t index) {
+template <class Chunk>
+[[gnu::always_inline]] inline StringParts<Chunk> Extended(StringParts<Chunk> prefix,
+                                                          size_t prefixCode, uint8_t index) {
   size_t length = prefix.Length + 1;
   size_t inLastChunk = prefix.Length % Chunk::kSize;
   if (inLastChunk == 0) [[unlikely]]
@@ -174,7 +214,8 @@ constexpr struct IndexIdentity {
 // Writes the string from `at` on. Inline, as the decoding loop needs it: the
 // fortified memcpy of a hardened build made it too large for the compiler
 // to inline by itself, a call for every code.
-[[gnu::always_inline]] inline void WriteString(StringParts string, uint8_t* at) {
+template <class Chunk>
+[[gnu::always_inline]] inline void WriteString(StringParts<Chunk> string, uint8_t* at) {
   uint8_t* chunk = at + ((string.Length - 1) & ~size_t{Chunk::kSize - 1});
   std::memcpy(chunk, &string.LastChunk, Chunk::kSize);
   for (size_t code = string.ChunkPrefix; chunk != at; code = Lzw.ChunkPrefix[code]) {
@@ -278,6 +319,7 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
 }
 
 // DecodeImage's work, compiled into each of its builds.
+template <class Chunk>
 [[gnu::always_inline]] inline void DecodeImageData() {
   uint16_t codeSize = ReadByte();
   if (GetLoadStatus() != kLoadOk) return;
@@ -288,13 +330,13 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
   const uint16_t endCode = clearCode + 1;
   const uint8_t initialWidth = static_cast<uint8_t>(codeSize + 1);
-  SetRootStrings(clearCode);
+  SetRootStrings<Chunk>(clearCode);
 
   unsigned codeWidth = 0;
   size_t widthLimit = 0;
   size_t nextCode = 0;
   size_t prevCode = 0;
-  StringParts prev{};  // the previous code's string
+  StringParts<Chunk> prev{};  // the previous code's string
   uint8_t* out = Lzw.OutputArea;
   uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
   CodeBits bits;
@@ -333,7 +375,7 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
     }
 
     const uint8_t first = Lzw.FirstIndex[code];
-    SetString(nextCode, Extended(prev, prevCode, first));
+    SetString<Chunk>(nextCode, Extended<Chunk>(prev, prevCode, first));
     ++nextCode;
     if (nextCode == widthLimit) [[unlikely]] {
       if (codeWidth < kMaxCodeSize + 1) {
@@ -349,8 +391,8 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
     // The entry that the next code makes begins as this code's string.
     Lzw.FirstIndex[nextCode] = first;
 
-    const StringParts string = PartsOf(code);
-    WriteString(string, out);
+    const StringParts<Chunk> string = PartsOf<Chunk>(code);
+    WriteString<Chunk>(string, out);
     out += string.Length;
     prev = string;
     prevCode = code;
@@ -363,10 +405,12 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
 }
 
 // The two builds, each a function of its own.
-[[gnu::noinline]] void DecodeImageDataBaseline() { DecodeImageData(); }
+[[gnu::noinline]] void DecodeImageDataBaseline() { DecodeImageData<BaselineChunk>(); }
 #if VEDIGRA_WIDE_BUILD
-[[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() { DecodeImageData(); }
+[[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() { DecodeImageData<WideChunk>(); }
 #endif
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/processor.h"
 #include "gif/gif.h"
 #include "gif/input.h"
 #include "gif/lzw.h"
@@ -280,6 +281,26 @@ TEST_F(LzwAgainstTextbookTest, StringsOfLevelsDecodeAsTheIndicesMapped) {
     int size = 2 + static_cast<int>(random.Below(10));
     ExpectSameLevels(RandomCodes(random, size), "random codes at size " + std::to_string(size));
   }
+}
+
+// What an image leaves in the table for the next: images of other code
+// sizes, carrying indices or other levels, in either build, in turn.
+TEST_F(LzwAgainstTextbookTest, ImagesOfOtherSizesAndLevelsInTurnDecodeAlike) {
+  const bool wide = processor::UseWideBuild();
+  Random random{17};
+  for (int i = 0; i < 300; ++i) {
+    processor::ChooseWideBuild(wide && random.Below(4) != 0);
+    int size = 2 + static_cast<int>(random.Below(10));
+    Bytes data = RandomCodes(random, size);
+    if (random.Below(3) == 0) {
+      ExpectSameOutcome(data, "indices at size " + std::to_string(size));
+      continue;
+    }
+    if (random.Below(2) == 0)
+      for (uint8_t& level : RootLevels) level = static_cast<uint8_t>(random.Next());
+    ExpectSameLevels(data, "levels at size " + std::to_string(size));
+  }
+  processor::ChooseWideBuild(wide);
 }
 
 TEST_F(LzwAgainstTextbookTest, RandomCodesDecodeAlike) {
