@@ -6,7 +6,8 @@
 //
 // Every GIF under the folders (samples/ and tests/fixtures/ by default) is
 // read into memory. A file is timed when every decoder reads it and LoadGif
-// accepts it; the others are counted as skipped. For each file each decoder
+// accepts it; the others are counted as skipped. Every file is checked so
+// before the first is timed, and then for each file each decoder
 // runs enough times to fill a round, the rounds of the decoders take turns,
 // and a file's figure is its best round. The totals, for each folder, each
 // size class of file and for all, add the files' best times; beside each
@@ -236,9 +237,19 @@ int main(int argc, char** argv) {
   Totals sizeTotals[kSizeClassCount];
   Totals total;
 
+  // Every file is checked before any is timed: the checks run each decoder
+  // once over the whole corpus, so that the timing finds the code warm. Under
+  // node this matters: a WebAssembly function starts on V8's baseline
+  // compiler and is compiled again, optimised, only once it has run a while,
+  // and the first files would otherwise be timed on the slower code.
+  std::vector<std::string> rejections;
+  rejections.reserve(corpus.size());
+  for (const bench::CorpusFile& file : corpus) rejections.push_back(RejectionOf(file));
+
   PrintFileHeader();
-  for (const bench::CorpusFile& file : corpus) {
-    std::string rejection = RejectionOf(file);
+  for (std::size_t f = 0; f < corpus.size(); ++f) {
+    const bench::CorpusFile& file = corpus[f];
+    const std::string& rejection = rejections[f];
     if (!rejection.empty()) {
       std::printf("%-*s skipped: %s\n", static_cast<int>(kNameWidth), ShownName(file.path).c_str(),
                   rejection.c_str());
