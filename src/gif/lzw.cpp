@@ -274,8 +274,10 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
 // long as the accumulator has room, the rest of the sub-block that the buffer
 // holds: the next codes need no call here until the sub-block's end, and a
 // byte taken ahead is never one before a size byte. Taken and given by value,
-// so that the decoding loop's copy stays in registers.
-CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
+// so that the decoding loop's copy stays in registers; never inlined, so that
+// this slow path adds nothing to the loop's registers (clang for WebAssembly
+// would build it, and TakeByte, into the loop).
+[[gnu::noinline]] CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
   InputState& in = Decoder().Input;
   bits.Accumulator &= (uint64_t{1} << bits.Count) - 1;
   in.Position = static_cast<uint16_t>(bits.Next - in.ReadBuffer);
@@ -301,7 +303,17 @@ inline bool ReadCode(CodeBits& bits, unsigned width, size_t& code) {
       bits.Next += (63 - bits.Count) / 8;
       bits.Count |= 56;  // plus 8 for each byte taken
     } else {
-      bits = TakeBytesOneByOne(bits, width);
+      // Handed over as a new record and taken back a field at a time: given
+      // `bits` itself, clang passes and fills it in memory, and keeps it
+      // there for the whole loop.
+      const CodeBits taken = TakeBytesOneByOne(
+          {bits.Accumulator, bits.Count, bits.Next, bits.SafeEnd, bits.BlockLeftAfterSafeEnd},
+          width);
+      bits.Accumulator = taken.Accumulator;
+      bits.Count = taken.Count;
+      bits.Next = taken.Next;
+      bits.SafeEnd = taken.SafeEnd;
+      bits.BlockLeftAfterSafeEnd = taken.BlockLeftAfterSafeEnd;
       if (bits.Count < width) return false;
     }
   }
