@@ -370,15 +370,17 @@ template <class Chunk>
   // came before its first code.
   size_t code = clearCode;
   do {
-    if (code == clearCode || code == endCode) [[unlikely]] {
-      if (code == endCode) {
-        GiveBackUnusedBytes(bits);
-        break;
-      }
+    // The clear and end codes each checked by itself: clang would join the
+    // two compares into one branch, built of two flags set and combined.
+    if (code == clearCode) [[unlikely]] {
       codeWidth = initialWidth;
       widthLimit = 1u << codeWidth;
       nextCode = endCode;
       continue;
+    }
+    if (code == endCode) [[unlikely]] {
+      GiveBackUnusedBytes(bits);
+      break;
     }
     if (code > nextCode) [[unlikely]] {
       GiveBackUnusedBytes(bits);
