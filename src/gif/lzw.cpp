@@ -3,11 +3,12 @@
 // size plus one up to 12 bits.
 //
 // Each string of the table is kept as its length, its last chunk of one to
-// sixteen indices (thirty-two in the wide build, eight where there is no
-// SSE2), and the code of the string before that chunk, whose length is a
-// multiple of the chunk's size. A string is written straight to its place in
-// the output area, from its last chunk back to its first, a whole chunk a
-// step: nothing is unwound one index at a time and copied again.
+// sixteen indices (thirty-two in the wide build, eight where there is
+// neither SSE2 nor WebAssembly SIMD), and the code of the string before that
+// chunk, whose length is a multiple of the chunk's size. A string is written
+// straight to its place in the output area, from its last chunk back to its
+// first, a whole chunk a step: nothing is unwound one index at a time and
+// copied again.
 
 #include "gif/lzw.h"
 
@@ -19,8 +20,13 @@
 #include "gif/gif.h"
 #include "gif/input.h"
 
-#if VEDIGRA_WIDE_BUILD
+// Chunks of sixteen where SSE2 is: on x86-64, and in WebAssembly built with
+// SIMD, onto whose 128-bit vectors emscripten maps the SSE2 intrinsics.
+#if VEDIGRA_WIDE_BUILD || defined(__wasm_simd128__)
+#define VEDIGRA_LZW_SSE2_CHUNKS 1
 #include <immintrin.h>
+#else
+#define VEDIGRA_LZW_SSE2_CHUNKS 0
 #endif
 
 namespace {
@@ -30,7 +36,7 @@ namespace {
 // and one index put into a chunk above those it holds.
 static_assert(std::endian::native == std::endian::little);
 
-#if VEDIGRA_WIDE_BUILD
+#if VEDIGRA_LZW_SSE2_CHUNKS
 // For each place in a chunk, the bytes that keep an index there.
 template <unsigned kPlaces>
 struct PlaceMasks {
@@ -40,7 +46,7 @@ struct PlaceMasks {
   }
 };
 
-// Chunks of sixteen on x86-64, in SSE2, which every such processor has.
+// Chunks of sixteen in SSE2, which every x86-64 processor has.
 constexpr PlaceMasks<16> kSixteenPlaces;
 struct SixteenIndices {
   using Bytes = __m128i;
@@ -56,7 +62,7 @@ using BaselineChunk = SixteenIndices;
 #if defined(__clang__)
 // clang refuses a 32-byte vector passed to a function built without AVX,
 // even one always built into the wide build: with it the wide build keeps
-// chunks of sixteen too.
+// chunks of sixteen too (and WebAssembly, built by clang, has no wide build).
 using WideChunk = SixteenIndices;
 #else
 // Chunks of thirty-two in the wide build, in AVX2. The wider a chunk, the
