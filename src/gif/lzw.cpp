@@ -170,6 +170,11 @@ template <class Chunk>
 // The codes below it hold strings of length 1 and chunk prefix 0, as the
 // roots of every image have: no image's entries reach below its end code.
 unsigned IntactRoots = 0;
+// The codes below it hold the chunks and first indices of roots that carry
+// RootsLevels, in chunks of RootsChunkSize bytes.
+unsigned IntactRootChunks = 0;
+uint8_t RootsLevels[256];
+size_t RootsChunkSize = 0;
 
 // Each colour index 0 to 255, as itself: the roots' strings when they
 // carry indices.
@@ -182,8 +187,10 @@ constexpr struct IndexIdentity {
 
 // The colour indices, each a string of its own, of the index or its level.
 // At code size 9 and above a code beyond 255 stands for its low byte. Only
-// the lengths and chunk prefixes that an earlier image's entries overwrote
-// are set again. [[gnu::always_inline]] builds it into each build of the
+// what an earlier image's entries overwrote is set again, and the chunks
+// and first indices of all when the levels or the build differ from the
+// last image's: a small image would spend much of its time writing its
+// roots' chunks. [[gnu::always_inline]] builds it into each build of the
 // decoding loop.
 template <class Chunk>
 [[gnu::always_inline]] inline void SetRootStrings(uint16_t clearCode) {
@@ -195,15 +202,17 @@ template <class Chunk>
   // it held.
   IntactRoots = IntactRoots > clearCode ? clearCode + 1u : clearCode;
   const uint8_t* levels = RootLevels ? RootLevels : Indices.Of;
-  const unsigned direct = std::min<unsigned>(clearCode, 256);
-  for (unsigned code = 0; code < direct; ++code) {
-    SetLastChunk<Chunk>(code, Chunk::Single(levels[code]));
-    Lzw.FirstIndex[code] = levels[code];
+  unsigned from = std::min<unsigned>(IntactRootChunks, clearCode);
+  if (std::memcmp(levels, RootsLevels, sizeof RootsLevels) != 0 || RootsChunkSize != Chunk::kSize) {
+    std::memcpy(RootsLevels, levels, sizeof RootsLevels);
+    RootsChunkSize = Chunk::kSize;
+    from = 0;
   }
-  for (unsigned code = direct; code < clearCode; ++code) {
-    SetLastChunk<Chunk>(code, Chunk::Single(levels[code & 0xFF]));
-    Lzw.FirstIndex[code] = levels[code & 0xFF];
+  for (unsigned code = from; code < clearCode; ++code) {
+    SetLastChunk<Chunk>(code, Chunk::Single(RootsLevels[code & 0xFF]));
+    Lzw.FirstIndex[code] = RootsLevels[code & 0xFF];
   }
+  IntactRootChunks = clearCode;
 }
 
 // The string `prefix` of code `prefixCode`, followed by `index`.
