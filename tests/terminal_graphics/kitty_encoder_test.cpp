@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ namespace {
 
 using testing::DarkPage;
 using testing::Light;
+
+// A page of diagonal lines, every third pixel lit: its PNG is large enough
+// to go in several chunks.
+std::unique_ptr<pc::GraphicsPicture> DiagonalPage() {
+  auto page = DarkPage();
+  for (uint32_t y = 0; y < 348; ++y)
+    for (uint32_t x = y % 3; x < 720; x += 3) Light(*page, x, y);
+  return page;
+}
 
 std::string FromBase64(const std::string& text) {
   std::string bytes;
@@ -67,9 +77,7 @@ TEST(PngEncoder, AReaderSeesThePageBitForBit) {
 }
 
 TEST(KittyEncoder, UploadsInChunksThenPlacesOverTheCells) {
-  auto page = DarkPage();
-  for (uint32_t y = 0; y < 348; ++y)
-    for (uint32_t x = y % 3; x < 720; x += 3) Light(*page, x, y);
+  auto page = DiagonalPage();
   KittyEncoder encoder;
   std::string out;
   encoder.Encode(*page, CellBox{5, 2, 89, 33}, out);
@@ -128,9 +136,7 @@ TEST(KittyEncoder, FramesTakeTurnsBetweenTwoImages) {
 // Broken off in its upload, a frame ends its upload with an empty last
 // chunk and deletes its own image; after the last chunk, the image alone.
 TEST(KittyEncoder, AnUploadBrokenOffIsEndedAndItsImageDeleted) {
-  auto page = DarkPage();
-  for (uint32_t y = 0; y < 348; ++y)
-    for (uint32_t x = y % 3; x < 720; x += 3) Light(*page, x, y);
+  auto page = DiagonalPage();
   KittyEncoder encoder;
   std::string out;
   FrameBreaks breaks;
