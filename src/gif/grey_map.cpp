@@ -8,6 +8,9 @@
 #if VEDIGRA_WIDE_BUILD
 #include <immintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace {
 
@@ -24,8 +27,8 @@ int16_t Luminance(uint16_t red, uint16_t green, uint16_t blue) {
                               kLuminanceStep);
 }
 
-#if VEDIGRA_WIDE_BUILD
-// The wide build divides the weighted sum, at most 25500, by 1501 as a
+#if VEDIGRA_WIDE_BUILD || defined(__wasm_simd128__)
+// The vector builds divide the weighted sum, at most 25500, by 1501 as a
 // multiplication: the high 16 bits of sum x 44710, shifted right by 10.
 constexpr uint16_t kStepReciprocal = 44710;
 constexpr int kReciprocalShift = 10;
@@ -35,6 +38,9 @@ constexpr bool ReciprocalDividesExactly() {
   return true;
 }
 static_assert(ReciprocalDividesExactly());
+#endif
+
+#if VEDIGRA_WIDE_BUILD
 
 // The weighted sums of the four entries whose components begin at `rgb` plus
 // `first`, from 16 bytes loaded at `rgb`: each entry's three bytes are moved
@@ -81,6 +87,63 @@ VEDIGRA_WIDE_TARGET uint16_t SixteenLevelsAStep(const uint8_t* rgb, uint16_t ent
 }
 #endif
 
+#if defined(__wasm_simd128__)
+// WebAssembly SIMD's levels of the first entries of a table, sixteen a step
+// from its 48 bytes: each component of the sixteen gathered into a vector of
+// its own by two shuffles, the weighted sums in 16-bit lanes, divided as the
+// wide build divides them (in 32-bit lanes, where it has the high half of
+// 16-bit ones), and each luminance's level looked up in one swizzle, which
+// gives 0 for 16: white comes from a compare. Gives the entries done.
+uint16_t SixteenLevelsAStepSimd128(const uint8_t* rgb, uint16_t entries, const uint8_t* levelOf,
+                                   uint8_t* levels) {
+  const v128_t lowLevels = wasm_v128_load(levelOf);
+  const v128_t white = wasm_i8x16_splat(static_cast<int8_t>(levelOf[kWhite]));
+  const v128_t whiteLuminance = wasm_i8x16_splat(kWhite);
+  const v128_t reciprocal = wasm_i16x8_splat(static_cast<int16_t>(kStepReciprocal));
+  auto weighted = [](v128_t red, v128_t green, v128_t blue) {
+    return wasm_i16x8_add(wasm_i16x8_add(wasm_i16x8_mul(red, wasm_i16x8_splat(kRedWeight)),
+                                         wasm_i16x8_mul(green, wasm_i16x8_splat(kGreenWeight))),
+                          wasm_i16x8_mul(blue, wasm_i16x8_splat(kBlueWeight)));
+  };
+  auto luminances = [&](v128_t sums) {
+    return wasm_u16x8_narrow_i32x4(
+        wasm_u32x4_shr(wasm_u32x4_extmul_low_u16x8(sums, reciprocal), 16 + kReciprocalShift),
+        wasm_u32x4_shr(wasm_u32x4_extmul_high_u16x8(sums, reciprocal), 16 + kReciprocalShift));
+  };
+  uint16_t i = 0;
+  for (; i + 16 <= entries; i += 16, rgb += 48) {
+    // Component k of entry j is byte 3j + k of the 48. The first two loads
+    // hold it for entries 0 to 10 (blue: 0 to 9), the third for the rest.
+    const v128_t a = wasm_v128_load(rgb);
+    const v128_t b = wasm_v128_load(rgb + 16);
+    const v128_t c = wasm_v128_load(rgb + 32);
+    // clang-format off
+    const v128_t red = wasm_i8x16_shuffle(
+        wasm_i8x16_shuffle(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30,  0,  0,  0,  0,  0),
+        c,                       0, 1, 2, 3,  4,  5,  6,  7,  8,  9, 10, 17, 20, 23, 26, 29);
+    const v128_t green = wasm_i8x16_shuffle(
+        wasm_i8x16_shuffle(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31,  0,  0,  0,  0,  0),
+        c,                       0, 1, 2,  3,  4,  5,  6,  7,  8,  9, 10, 18, 21, 24, 27, 30);
+    const v128_t blue = wasm_i8x16_shuffle(
+        wasm_i8x16_shuffle(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29,  0,  0,  0,  0,  0,  0),
+        c,                       0, 1, 2,  3,  4,  5,  6,  7,  8,  9, 16, 19, 22, 25, 28, 31);
+    // clang-format on
+    const v128_t lowSums =
+        weighted(wasm_u16x8_extend_low_u8x16(red), wasm_u16x8_extend_low_u8x16(green),
+                 wasm_u16x8_extend_low_u8x16(blue));
+    const v128_t highSums =
+        weighted(wasm_u16x8_extend_high_u8x16(red), wasm_u16x8_extend_high_u8x16(green),
+                 wasm_u16x8_extend_high_u8x16(blue));
+    const v128_t luminance = wasm_u8x16_narrow_i16x8(luminances(lowSums), luminances(highSums));
+    const v128_t level =
+        wasm_v128_or(wasm_i8x16_swizzle(lowLevels, luminance),
+                     wasm_v128_and(wasm_i8x16_eq(luminance, whiteLuminance), white));
+    wasm_v128_store(levels + i, level);
+  }
+  return i;
+}
+#endif
+
 // Contrast is applied after brightness: a positive one pushes a level away
 // from the middle, a negative one pulls it towards it and can carry it across.
 int16_t AdjustedLevel(int16_t luminance, int16_t brightness, int16_t contrast) {
@@ -108,6 +171,8 @@ void ReadColourTable(int16_t brightness, int16_t contrast, uint8_t half, uint8_t
     uint16_t i = 0;
 #if VEDIGRA_WIDE_BUILD
     if (processor::UseWideBuild()) i = SixteenLevelsAStep(rgb, entries, levelOf, levels);
+#elif defined(__wasm_simd128__)
+    i = SixteenLevelsAStepSimd128(rgb, entries, levelOf, levels);
 #endif
     for (rgb += 3 * i; i < entries; ++i, rgb += 3)
       levels[i] = levelOf[Luminance(rgb[0], rgb[1], rgb[2])];
