@@ -22,6 +22,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 #if VEDIGRA_WIDE_BUILD
 #include <immintrin.h>
 #endif
@@ -132,19 +135,32 @@ inline __m128i RowThresholdsOf(uint16_t row) {
 }
 
 // Sixteen levels, the pixels of two output bytes, each byte's from its
-// rightmost pixel down.
+// rightmost pixel down. In WebAssembly one swizzle by a constant order puts
+// them in place, which V8 builds as one byte shuffle (pshufb): the SSE2
+// steps, which emscripten maps one by one, take six instructions there (three
+// for the doubled levels below), and a general shuffle of constant lanes more.
 inline __m128i SixteenLevelsReversed(const uint8_t* levels) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels));
+#if defined(__wasm_simd128__)
+  return wasm_i8x16_swizzle(v,
+                            wasm_i8x16_const(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8));
+#else
   v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
   return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+#endif
 }
 
 // Eight levels, each twice, the pixels of two output bytes at two columns a
-// pixel, each byte's from its rightmost pixel down.
+// pixel, each byte's from its rightmost pixel down; in WebAssembly one
+// swizzle, as above.
 inline __m128i EightLevelsDoubledReversed(const uint8_t* levels) {
   __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels));
+#if defined(__wasm_simd128__)
+  return wasm_i8x16_swizzle(v, wasm_i8x16_const(3, 3, 2, 2, 1, 1, 0, 0, 7, 7, 6, 6, 5, 5, 4, 4));
+#else
   v = _mm_unpacklo_epi8(v, v);
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+#endif
 }
 
 // Two output bytes, stored at `at` and `at` + 1; the bits outside `mask`
