@@ -90,10 +90,11 @@ VEDIGRA_WIDE_TARGET uint16_t SixteenLevelsAStep(const uint8_t* rgb, uint16_t ent
 #if defined(__wasm_simd128__)
 // WebAssembly SIMD's levels of the first entries of a table, sixteen a step
 // from its 48 bytes: each component of the sixteen gathered into a vector of
-// its own by two shuffles, the weighted sums in 16-bit lanes, divided as the
-// wide build divides them (in 32-bit lanes, where it has the high half of
-// 16-bit ones), and each luminance's level looked up in one swizzle, which
-// gives 0 for 16: white comes from a compare. Gives the entries done.
+// its own from a swizzle of each load, the weighted sums in 16-bit lanes,
+// divided as the wide build divides them (in 32-bit lanes, where it has the
+// high half of 16-bit ones), and each luminance's level looked up in one
+// swizzle, which gives 0 for 16: white comes from a compare. Gives the
+// entries done.
 uint16_t SixteenLevelsAStepSimd128(const uint8_t* rgb, uint16_t entries, const uint8_t* levelOf,
                                    uint8_t* levels) {
   const v128_t lowLevels = wasm_v128_load(levelOf);
@@ -110,24 +111,38 @@ uint16_t SixteenLevelsAStepSimd128(const uint8_t* rgb, uint16_t entries, const u
         wasm_u32x4_shr(wasm_u32x4_extmul_low_u16x8(sums, reciprocal), 16 + kReciprocalShift),
         wasm_u32x4_shr(wasm_u32x4_extmul_high_u16x8(sums, reciprocal), 16 + kReciprocalShift));
   };
+  // Where component k of each of the sixteen entries lies in each of the
+  // three loads (byte 3j + k of the 48), and `_` (80h) where it lies in
+  // another, which a swizzle makes a zero byte. V8 keeps these in registers,
+  // where it would build the lane order of every shuffle anew.
+  using LaneOrders = v128_t[3];
+  constexpr int8_t _ = -128;
+  // clang-format off
+  const LaneOrders redOf = {
+      wasm_i8x16_const(0, 3, 6, 9, 12, 15, _, _, _,  _,  _,  _,  _,  _,  _,  _),
+      wasm_i8x16_const(_, _, _, _,  _,  _, 2, 5, 8, 11, 14,  _,  _,  _,  _,  _),
+      wasm_i8x16_const(_, _, _, _,  _,  _, _, _, _,  _,  _,  1,  4,  7, 10, 13)};
+  const LaneOrders greenOf = {
+      wasm_i8x16_const(1, 4, 7, 10, 13, _, _, _, _,  _,  _,  _,  _,  _,  _,  _),
+      wasm_i8x16_const(_, _, _,  _,  _, 0, 3, 6, 9, 12, 15,  _,  _,  _,  _,  _),
+      wasm_i8x16_const(_, _, _,  _,  _, _, _, _, _,  _,  _,  2,  5,  8, 11, 14)};
+  const LaneOrders blueOf = {
+      wasm_i8x16_const(2, 5, 8, 11, 14, _, _, _,  _,  _, _,  _,  _,  _,  _,  _),
+      wasm_i8x16_const(_, _, _,  _,  _, 1, 4, 7, 10, 13, _,  _,  _,  _,  _,  _),
+      wasm_i8x16_const(_, _, _,  _,  _, _, _, _,  _,  _, 0,  3,  6,  9, 12, 15)};
+  // clang-format on
   uint16_t i = 0;
   for (; i + 16 <= entries; i += 16, rgb += 48) {
-    // Component k of entry j is byte 3j + k of the 48. The first two loads
-    // hold it for entries 0 to 10 (blue: 0 to 9), the third for the rest.
-    const v128_t a = wasm_v128_load(rgb);
-    const v128_t b = wasm_v128_load(rgb + 16);
-    const v128_t c = wasm_v128_load(rgb + 32);
-    // clang-format off
-    const v128_t red = wasm_i8x16_shuffle(
-        wasm_i8x16_shuffle(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30,  0,  0,  0,  0,  0),
-        c,                       0, 1, 2, 3,  4,  5,  6,  7,  8,  9, 10, 17, 20, 23, 26, 29);
-    const v128_t green = wasm_i8x16_shuffle(
-        wasm_i8x16_shuffle(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31,  0,  0,  0,  0,  0),
-        c,                       0, 1, 2,  3,  4,  5,  6,  7,  8,  9, 10, 18, 21, 24, 27, 30);
-    const v128_t blue = wasm_i8x16_shuffle(
-        wasm_i8x16_shuffle(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29,  0,  0,  0,  0,  0,  0),
-        c,                       0, 1, 2,  3,  4,  5,  6,  7,  8,  9, 16, 19, 22, 25, 28, 31);
-    // clang-format on
+    const v128_t loads[3] = {wasm_v128_load(rgb), wasm_v128_load(rgb + 16),
+                             wasm_v128_load(rgb + 32)};
+    auto gathered = [&loads](const LaneOrders& of) {
+      return wasm_v128_or(
+          wasm_v128_or(wasm_i8x16_swizzle(loads[0], of[0]), wasm_i8x16_swizzle(loads[1], of[1])),
+          wasm_i8x16_swizzle(loads[2], of[2]));
+    };
+    const v128_t red = gathered(redOf);
+    const v128_t green = gathered(greenOf);
+    const v128_t blue = gathered(blueOf);
     const v128_t lowSums =
         weighted(wasm_u16x8_extend_low_u8x16(red), wasm_u16x8_extend_low_u8x16(green),
                  wasm_u16x8_extend_low_u8x16(blue));
