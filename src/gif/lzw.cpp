@@ -308,15 +308,52 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
   return bits;
 }
 
+// After the last code: the input goes back to just after the byte that held
+// its last bit.
+void GiveBackUnusedBytes(const CodeBits& bits) {
+  Decoder().Input.Position =
+      static_cast<uint16_t>(bits.Next - bits.Count / 8 - Decoder().Input.ReadBuffer);
+}
+
+// Eight bytes into the accumulator at once, where SafeEnd lets them be
+// taken and the accumulator holds fewer than eight bits.
+[[gnu::always_inline]] inline void TakeEightBytes(CodeBits& bits) {
+  uint64_t bytes;
+  std::memcpy(&bytes, bits.Next, sizeof bytes);
+  bits.Accumulator |= bytes << bits.Count;
+  bits.Next += (63 - bits.Count) / 8;
+  bits.Count |= 56;  // plus 8 for each byte taken
+}
+
+// At least `width` bits in the accumulator, eight bytes taken at once where
+// it holds fewer; false when they must be taken one byte at a time
+// (TakeBytesOneByOne).
+[[gnu::always_inline]] inline bool TopUpFast(CodeBits& bits, unsigned width) {
+  if (bits.Count < width) {
+    if (bits.SafeEnd - bits.Next < 8) [[unlikely]]
+      return false;
+    TakeEightBytes(bits);
+  }
+  return true;
+}
+
+// The next code from a topped-up accumulator: `width` bits, `mask` set.
+[[gnu::always_inline]] inline size_t TakeCode(CodeBits& bits, unsigned width, size_t mask) {
+  const size_t code = static_cast<size_t>(bits.Accumulator & mask);
+  bits.Accumulator >>= width;
+  bits.Count -= width;
+  return code;
+}
+
+// The decoding loop, in one of two shapes: one loop for the whole image, or
+// two passes. Both share the bit reader and the string's parts above, and
+// the tests run both.
+
 // The next code of `width` bits, or false when the data end first.
 inline bool ReadCode(CodeBits& bits, unsigned width, size_t& code) {
   if (bits.Count < width) {
     if (bits.SafeEnd - bits.Next >= 8) [[likely]] {
-      uint64_t bytes;
-      std::memcpy(&bytes, bits.Next, sizeof bytes);
-      bits.Accumulator |= bytes << bits.Count;
-      bits.Next += (63 - bits.Count) / 8;
-      bits.Count |= 56;  // plus 8 for each byte taken
+      TakeEightBytes(bits);
     } else {
       // Handed over as a new record and taken back a field at a time: given
       // `bits` itself, clang passes and fills it in memory, and keeps it
@@ -332,28 +369,13 @@ inline bool ReadCode(CodeBits& bits, unsigned width, size_t& code) {
       if (bits.Count < width) return false;
     }
   }
-  code = static_cast<size_t>(bits.Accumulator & ((uint64_t{1} << width) - 1));
-  bits.Accumulator >>= width;
-  bits.Count -= width;
+  code = TakeCode(bits, width, (size_t{1} << width) - 1);
   return true;
 }
 
-// After the last code: the input goes back to just after the byte that held
-// its last bit.
-void GiveBackUnusedBytes(const CodeBits& bits) {
-  Decoder().Input.Position =
-      static_cast<uint16_t>(bits.Next - bits.Count / 8 - Decoder().Input.ReadBuffer);
-}
-
-// DecodeImage's work, compiled into each of its builds.
+// One loop: the image's codes read, checked and decoded in turn.
 template <class Chunk>
-[[gnu::always_inline]] inline void DecodeImageData() {
-  uint16_t codeSize = ReadByte();
-  if (GetLoadStatus() != kLoadOk) return;
-  if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize) {
-    SetLoadStatus(kLoadDamaged);
-    return;
-  }
+[[gnu::always_inline]] inline void DecodeInOneLoop(uint16_t codeSize) {
   const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
   const uint16_t endCode = clearCode + 1;
   const uint8_t initialWidth = static_cast<uint8_t>(codeSize + 1);
@@ -433,15 +455,223 @@ template <class Chunk>
   if (out > Lzw.OutputArea) Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
 }
 
-// The two builds, each a function of its own.
-[[gnu::noinline]] void DecodeImageDataBaseline() { DecodeImageData<BaselineChunk>(); }
+// Two passes, each a loop of its own that holds few values and calls
+// nothing: the first reads a batch of codes and checks them, with the bit
+// reader's state; the second makes the table's entries and writes the
+// strings, with the previous string and the output. The bit reader's slow
+// path and the hand-over to the sink are called between the loops' runs:
+// WebAssembly's compilers keep a value that is live across a call in a loop
+// on the stack for the whole loop, and give a loop about eleven registers,
+// which the single loop's values outnumber. A batch also ends at a clear
+// code, so that the second pass never sees one, and its codes are followed
+// by kBatchEnd, which no code reaches.
+constexpr size_t kBatchSize = 4096;
+constexpr uint16_t kBatchEnd = kTableSize;
+uint16_t Batch[kBatchSize + 1];
+
+// The first pass's state, kept from one run to the next.
+struct CodeReader {
+  CodeBits Bits;
+  unsigned Width;
+  size_t Mask;      // a code's bits; the width grows when the next free code passes it
+  size_t NextCode;  // the next free code
+  size_t ClearCode;
+  uint16_t* At;  // the next code's place in Batch
+};
+
+// Why a run of the first pass stopped.
+enum class CodesEnd : uint8_t { kBatchFull, kTakeBytes, kClearCode, kEndCode, kDamaged };
+
+// The table starts anew, after a clear code and before a stream's first
+// code, one entry early as in DecodeInOneLoop.
+void StartTable(CodeReader& reader, unsigned initialWidth) {
+  reader.Width = initialWidth;
+  reader.Mask = (size_t{1} << initialWidth) - 1;
+  reader.NextCode = reader.ClearCode + 1;
+}
+
+// Reads codes into Batch up to its end, a clear or end code, a code above
+// the next free one, or bytes the slow path must take. The next free code
+// counts on as the second pass's does: each code adds an entry.
+[[gnu::noinline]] CodesEnd ReadCodes(CodeReader& reader) {
+  CodeBits bits = reader.Bits;
+  unsigned width = reader.Width;
+  size_t mask = reader.Mask;
+  size_t nextCode = reader.NextCode;
+  const size_t clearCode = reader.ClearCode;
+  uint16_t* at = reader.At;
+  CodesEnd end = CodesEnd::kBatchFull;
+  while (at != Batch + kBatchSize) {
+    if (!TopUpFast(bits, width)) [[unlikely]] {
+      end = CodesEnd::kTakeBytes;
+      break;
+    }
+    const size_t code = TakeCode(bits, width, mask);
+    if (code == clearCode) [[unlikely]] {
+      end = CodesEnd::kClearCode;
+      break;
+    }
+    if (code == clearCode + 1) [[unlikely]] {
+      end = CodesEnd::kEndCode;
+      break;
+    }
+    if (code > nextCode) [[unlikely]] {
+      end = CodesEnd::kDamaged;
+      break;
+    }
+    *at++ = static_cast<uint16_t>(code);
+    ++nextCode;
+    if (nextCode > mask) [[unlikely]] {
+      if (width < kMaxCodeSize + 1) {
+        ++width;
+        mask = mask << 1 | 1;
+      } else {
+        nextCode = kTableSize;  // the table is full
+      }
+    }
+  }
+  reader.Bits = bits;
+  reader.Width = width;
+  reader.Mask = mask;
+  reader.NextCode = nextCode;
+  reader.At = at;
+  return end;
+}
+
+// The second pass's state, kept from one run to the next.
+template <class Chunk>
+struct StringWriter {
+  StringParts<Chunk> Prev;  // the previous code's string
+  size_t PrevCode;
+  size_t NextCode;     // the next free code, or the spare entry of a full table
+  const uint16_t* At;  // the next code's place in Batch
+  uint8_t* Out;
+};
+
+// Writes the strings of Batch's codes up to kBatchEnd, or until the output
+// is due to be handed over, each code's entry made as in DecodeInOneLoop. The
+// entry of the code after a clear code, made from whatever string came
+// before, goes to the end code's place, unread.
+template <class Chunk>
+[[gnu::always_inline]] inline void WriteStrings(StringWriter<Chunk>& writer) {
+  StringParts<Chunk> prev = writer.Prev;
+  size_t prevCode = writer.PrevCode;
+  size_t nextCode = writer.NextCode;
+  const uint16_t* at = writer.At;
+  uint8_t* out = writer.Out;
+  uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
+  for (size_t code; (code = *at) != kBatchEnd;) {
+    ++at;
+    const uint8_t first = Lzw.FirstIndex[code];
+    SetString<Chunk>(nextCode, Extended<Chunk>(prev, prevCode, first));
+    nextCode += size_t{nextCode < kTableSize};  // a full table's entries go to the spare one
+    Lzw.FirstIndex[nextCode] = first;
+    const StringParts<Chunk> string = PartsOf<Chunk>(code);
+    WriteString<Chunk>(string, out);
+    out += string.Length;
+    prev = string;
+    prevCode = code;
+    if (out >= handOverAt) [[unlikely]]
+      break;
+  }
+  writer.Prev = prev;
+  writer.PrevCode = prevCode;
+  writer.NextCode = nextCode;
+  writer.At = at;
+  writer.Out = out;
+}
+[[gnu::noinline]] void WriteStringsBaseline(StringWriter<BaselineChunk>& writer) {
+  WriteStrings<BaselineChunk>(writer);
+}
+
+// The baseline build's chunks alone: it is the build of WebAssembly.
+[[gnu::always_inline]] inline void DecodeInTwoPasses(uint16_t codeSize) {
+  const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
+  const unsigned initialWidth = codeSize + 1u;
+  SetRootStrings<BaselineChunk>(clearCode);
+  CodeReader reader{};
+  reader.ClearCode = clearCode;
+  reader.At = Batch;
+  SetSafeEnd(reader.Bits, 0);
+  StartTable(reader, initialWidth);  // as if a clear code came first
+  StringWriter<BaselineChunk> writer{};
+  writer.NextCode = reader.NextCode;
+  writer.Out = Lzw.OutputArea;
+  bool more = true;
+  while (more) {
+    const CodesEnd end = ReadCodes(reader);
+    if (end == CodesEnd::kTakeBytes) {
+      reader.Bits = TakeBytesOneByOne(reader.Bits, reader.Width);
+      if (reader.Bits.Count >= reader.Width) continue;
+      more = false;  // the data end first
+    } else if (end == CodesEnd::kEndCode || end == CodesEnd::kDamaged) {
+      GiveBackUnusedBytes(reader.Bits);
+      if (end == CodesEnd::kDamaged) SetLoadStatus(kLoadDamaged);
+      more = false;
+    }
+
+    *reader.At = kBatchEnd;
+    writer.At = Batch;
+    for (;;) {
+      WriteStringsBaseline(writer);
+      if (writer.Out >= Lzw.OutputArea + kHandOverSize) {
+        Sink(Lzw.OutputArea, static_cast<uint16_t>(writer.Out - Lzw.OutputArea));
+        writer.Out = Lzw.OutputArea;
+      }
+      if (*writer.At == kBatchEnd) break;
+    }
+    reader.At = Batch;
+    if (end == CodesEnd::kClearCode) {
+      StartTable(reader, initialWidth);
+      writer.NextCode = reader.NextCode;
+    }
+  }
+  if (writer.Out > Lzw.OutputArea)
+    Sink(Lzw.OutputArea, static_cast<uint16_t>(writer.Out - Lzw.OutputArea));
+}
+
+// DecodeImage's work, compiled into each of its builds.
+template <class Chunk, bool kTwoPasses>
+[[gnu::always_inline]] inline void DecodeImageData() {
+  uint16_t codeSize = ReadByte();
+  if (GetLoadStatus() != kLoadOk) return;
+  if (codeSize < kMinCodeSize || codeSize > kMaxCodeSize) {
+    SetLoadStatus(kLoadDamaged);
+    return;
+  }
+  if constexpr (kTwoPasses)
+    DecodeInTwoPasses(codeSize);
+  else
+    DecodeInOneLoop<Chunk>(codeSize);
+}
+
+// The builds, each a function of its own: the one loop in the baseline and
+// the wide build, the two passes in the baseline build.
+[[gnu::noinline]] void DecodeImageDataBaseline() { DecodeImageData<BaselineChunk, false>(); }
+[[gnu::noinline]] void DecodeImageDataBaselineTwoPasses() {
+  DecodeImageData<BaselineChunk, true>();
+}
 #if VEDIGRA_WIDE_BUILD
-[[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() { DecodeImageData<WideChunk>(); }
+[[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() {
+  DecodeImageData<WideChunk, false>();
+}
+#endif
+
+// Two passes where WebAssembly's compilers build the loop; natively one loop
+// is faster.
+#if defined(__wasm__)
+bool TwoPasses = true;
+#else
+bool TwoPasses = false;
 #endif
 
 #pragma GCC diagnostic pop
 
 }  // namespace
+
+void ChooseTwoPassDecoding(bool twoPasses) { TwoPasses = twoPasses; }
+
+bool UsesTwoPassDecoding() { return TwoPasses; }
 
 void SetPixelSink(PixelSink sink) {
   Sink = sink;
@@ -454,6 +684,10 @@ void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels) {
 }
 
 void DecodeImage() {
+  if (TwoPasses) {
+    DecodeImageDataBaselineTwoPasses();
+    return;
+  }
 #if VEDIGRA_WIDE_BUILD
   if (processor::UseWideBuild()) {
     DecodeImageDataWide();

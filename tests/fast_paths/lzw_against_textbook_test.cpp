@@ -77,24 +77,37 @@ std::string Describe(const Outcome& o) {
 
 class LzwAgainstTextbookTest : public ::testing::Test {
  protected:
+  // Each of the program's decoding loops, the one loop and the two passes,
+  // against the textbook.
   void ExpectSameOutcome(const Bytes& data, const std::string& what) {
     Text<255> path = pc_.Put("DATA.BIN", data);
-    Outcome program = Decode(path, ProgramDecode);
     Outcome textbook = Decode(path, TextbookDecode);
-    EXPECT_TRUE(program == textbook)
-        << what << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
+    for (bool twoPasses : {false, true}) {
+      ChooseTwoPassDecoding(twoPasses);
+      Outcome program = Decode(path, ProgramDecode);
+      EXPECT_TRUE(program == textbook)
+          << what << (twoPasses ? ", two passes" : ", one loop")
+          << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
+    }
+    ChooseTwoPassDecoding(defaultTwoPasses_);
     ++compared_;
   }
   // With the strings carrying levels, the textbook's indices mapped.
   void ExpectSameLevels(const Bytes& data, const std::string& what) {
     Text<255> path = pc_.Put("DATA.BIN", data);
-    Outcome program = Decode(path, ProgramDecodeLevels);
     Outcome textbook = Decode(path, TextbookDecode);
     for (Bytes& call : textbook.calls)
       for (uint8_t& pixel : call) pixel = RootLevels[pixel];
-    EXPECT_TRUE(program == textbook)
-        << what << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
+    for (bool twoPasses : {false, true}) {
+      ChooseTwoPassDecoding(twoPasses);
+      Outcome program = Decode(path, ProgramDecodeLevels);
+      EXPECT_TRUE(program == textbook)
+          << what << (twoPasses ? ", two passes" : ", one loop")
+          << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
+    }
+    ChooseTwoPassDecoding(defaultTwoPasses_);
   }
+  const bool defaultTwoPasses_ = UsesTwoPassDecoding();
   testing_support::GifPc pc_;
   int compared_ = 0;
 };
@@ -252,6 +265,43 @@ TEST_F(LzwAgainstTextbookTest, TheCorpusDecodesAlike) {
 
 TEST_F(LzwAgainstTextbookTest, EncodedStreamsDecodeAlike) {
   for (const Bytes& data : EncodedStreams()) ExpectSameOutcome(data, "an encoded stream");
+}
+
+// Streams of valid codes that run on for about a power of two of them, from
+// 1024 to 8192, and then end: with the end code, a clear code and a few
+// more, a code above the next free one (while the table has room for one),
+// or the data's end. Past 4096 codes the table is full. The two passes read
+// codes in batches, and these put a batch's end next to each kind of ending.
+TEST_F(LzwAgainstTextbookTest, LongStreamsEndingAfterAnyCountDecodeAlike) {
+  Random random{19};
+  for (int size : {2, 8}) {
+    for (int power = 10; power <= 13; ++power) {
+      for (int offset = -3; offset <= 3; ++offset) {
+        for (int ending = 0; ending < 4; ++ending) {
+          gifenc::CodeWriter writer(size);
+          writer.Put(writer.ClearCode());
+          for (int i = 0; i < (1 << power) + offset; ++i) {
+            uint32_t below = i == 0 ? writer.ClearCode() : std::min(writer.NextCode() + 1u, 4096u);
+            auto code = static_cast<uint16_t>(random.Below(below));
+            writer.Put(code == writer.ClearCode() || code == writer.EndCode() ? 0 : code);
+          }
+          if (ending == 1) {
+            writer.Put(writer.ClearCode());
+            for (int root : {1, 0, 1}) writer.Put(static_cast<uint16_t>(root));
+          } else if (ending == 2 && writer.NextCode() + 1u < (1u << writer.Width())) {
+            writer.Put(static_cast<uint16_t>(writer.NextCode() + 1));
+          }
+          if (ending != 3) writer.Put(writer.EndCode());
+          Bytes data{static_cast<uint8_t>(size)};
+          Bytes blocks = gifenc::SubBlocks(writer.Finish(), 1 + random.Below(255), ending != 3);
+          data.insert(data.end(), blocks.begin(), blocks.end());
+          if (ending != 3) data.insert(data.end(), {0x3B, 0x11, 0x22, 0x33});
+          ExpectSameOutcome(data, std::to_string((1 << power) + offset) + " codes at size " +
+                                      std::to_string(size) + ", ending " + std::to_string(ending));
+        }
+      }
+    }
+  }
 }
 
 TEST_F(LzwAgainstTextbookTest, DamagedStreamsEndAlike) {
