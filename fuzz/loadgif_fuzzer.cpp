@@ -17,7 +17,9 @@
 // Once the script is used up every prompt is answered yes and the view ends
 // with Esc. An input of an even length runs the inner loops' wide build,
 // where the processor has it, and one of an odd length the baseline build
-// (base/processor.h), which the page's modules are compiled from.
+// (base/processor.h), which the page's modules are compiled from; one of a
+// length of 3 mod 4 decodes the LZW in two passes, as the page's modules do
+// (ChooseTwoPassDecoding), the others in one loop.
 
 #include <unistd.h>
 
@@ -34,6 +36,7 @@
 #include "display/display.h"
 #include "display/render_state.h"
 #include "gif/gif.h"
+#include "gif/lzw.h"
 #include "platform/frontend.h"
 #include "platform/keystrokes.h"
 #include "platform/machine/bios_firmware.h"
@@ -157,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CurrentScript = {data + fileSize, scriptSize, 0};
   fuzz.frontend.Reset();
   processor::ChooseWideBuild(size % 2 == 0);
+  ChooseTwoPassDecoding(size % 4 == 3);
   pc::Machine& machine = *fuzz.machine;
   while (machine.KeyWaiting()) machine.bios().ReadKeystroke();  // nothing from the input before
   {
