@@ -40,8 +40,11 @@ is_program() {
 }
 
 # The C++ library's headers, and the compiler's own vector intrinsics
-# (<emmintrin.h>), which are no part of the host system.
-is_cxx_library() { [[ "$1" =~ ^\<[a-z_]+\>$ || "$1" =~ ^\<[a-z0-9]*intrin\.h\>$ ]]; }
+# (<emmintrin.h>, WebAssembly's <wasm_simd128.h>), which are no part of the
+# host system.
+is_cxx_library() {
+  [[ "$1" =~ ^\<[a-z_]+\>$ || "$1" =~ ^\<[a-z0-9]*intrin\.h\>$ || "$1" = "<wasm_simd128.h>" ]]
+}
 
 complain() {
   echo "$1:$2: $3 ($4)"
