@@ -288,11 +288,10 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
 // of a sub-block or of the buffer; fewer when the data end first. Then, as
 // long as the accumulator has room, the rest of the sub-block that the buffer
 // holds: the next codes need no call here until the sub-block's end, and a
-// byte taken ahead is never one before a size byte. Taken and given by value,
-// so that the decoding loop's copy stays in registers; never inlined, so that
-// this slow path adds nothing to the loop's registers (clang for WebAssembly
-// would build it, and TakeByte, into the loop).
-[[gnu::noinline]] CodeBits TakeBytesOneByOne(CodeBits bits, unsigned width) {
+// byte taken ahead is never one before a size byte. Called between runs of
+// the decoding loop, on the bits the loop left in its state; never inlined,
+// a slow path.
+[[gnu::noinline]] void TakeBytesOneByOne(CodeBits& bits, unsigned width) {
   InputState& in = Decoder().Input;
   bits.Accumulator &= (uint64_t{1} << bits.Count) - 1;
   in.Position = static_cast<uint16_t>(bits.Next - in.ReadBuffer);
@@ -305,7 +304,6 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
     --blockLeft;
   }
   SetSafeEnd(bits, blockLeft);
-  return bits;
 }
 
 // After the last code: the input goes back to just after the byte that held
@@ -349,94 +347,91 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
 // two passes. Both share the bit reader and the string's parts above, and
 // the tests run both.
 
-// The next code of `width` bits, or false when the data end first.
-inline bool ReadCode(CodeBits& bits, unsigned width, size_t& code) {
-  if (bits.Count < width) {
-    if (bits.SafeEnd - bits.Next >= 8) [[likely]] {
-      TakeEightBytes(bits);
-    } else {
-      // Handed over as a new record and taken back a field at a time: given
-      // `bits` itself, clang passes and fills it in memory, and keeps it
-      // there for the whole loop.
-      const CodeBits taken = TakeBytesOneByOne(
-          {bits.Accumulator, bits.Count, bits.Next, bits.SafeEnd, bits.BlockLeftAfterSafeEnd},
-          width);
-      bits.Accumulator = taken.Accumulator;
-      bits.Count = taken.Count;
-      bits.Next = taken.Next;
-      bits.SafeEnd = taken.SafeEnd;
-      bits.BlockLeftAfterSafeEnd = taken.BlockLeftAfterSafeEnd;
-      if (bits.Count < width) return false;
-    }
-  }
-  code = TakeCode(bits, width, (size_t{1} << width) - 1);
-  return true;
-}
-
-// One loop: the image's codes read, checked and decoded in turn.
+// What the decoding loop carries from one code to the next, and where it
+// leaves it when it stops.
 template <class Chunk>
-[[gnu::always_inline]] inline void DecodeInOneLoop(uint16_t codeSize) {
-  const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
-  const uint16_t endCode = clearCode + 1;
-  const uint8_t initialWidth = static_cast<uint8_t>(codeSize + 1);
-  SetRootStrings<Chunk>(clearCode);
+struct DecodingState {
+  CodeBits Bits;
+  StringParts<Chunk> Prev;  // the previous code's string
+  size_t PrevCode = 0;
+  size_t NextCode = 0;  // the next free code
+  unsigned CodeWidth = 0;
+  size_t CodeMask = 0;     // the low CodeWidth bits, set: the largest code of this width
+  uint8_t* Out = nullptr;  // where the next string goes in the output area
+};
 
-  unsigned codeWidth = 0;
-  size_t widthLimit = 0;
-  size_t nextCode = 0;
-  size_t prevCode = 0;
-  StringParts<Chunk> prev{};  // the previous code's string
-  uint8_t* out = Lzw.OutputArea;
-  uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
+// Why the decoding loop stopped: each of these is handled outside it, so
+// that the loop makes no call. In WebAssembly every register is lost across
+// a call, and V8 then stores every value the loop holds on each code, not
+// only on the way to the call.
+enum class LoopStop : uint8_t {
+  kClearCode,
+  kEndCode,
+  kCodeAboveNext,  // a code beyond the entry being made: the data are damaged
+  kFewBits,        // the next code needs bytes from near the safe end or beyond
+  kAreaFull,       // the output area has reached the hand-over size
+};
+
+// Codes, one after the other, until one of them needs what the loop does
+// not do.
+//
+// Each code adds an entry, the previous string followed by the first index
+// of the code's own, before its own string is read; so a code not yet in the
+// table, the entry being made, needs no way of its own: that entry begins as
+// the previous string does, and so does the code's string. The first index of
+// that entry is set by the code before, as soon as it has its own: a code
+// reads its first index from the table either way.
+template <class Chunk>
+[[gnu::always_inline]] inline LoopStop DecodeCodes(DecodingState<Chunk>& state, size_t clearCode) {
+  // Held in registers while the loop runs, each in a variable of its own (gcc
+  // keeps a record as large as the state in memory), and taken and left a
+  // field at a time: copied as records, fields written one by one are read
+  // back as vectors, each such load waiting for the stores.
   CodeBits bits;
-  SetSafeEnd(bits, 0);
-
-  // Each code adds an entry, the previous string followed by the first index
-  // of the code's own, before its own string is read; so a code not yet in
-  // the table, the entry being made, needs no way of its own: that entry
-  // begins as the previous string does, and so does the code's string. The
-  // first index of that entry is set by the code before, as soon as it has
-  // its own: a code reads its first index from the table either way.
-  //
-  // The code after a clear code starts the strings anew: it must be a colour
-  // index, and there is no string before it to make an entry from. The table
-  // therefore starts one entry early, at the end code's own, which no code
-  // ever reads: that code takes the ordinary way, its entry goes there, and
-  // the next one is the first free code. A code at or above the first free
-  // code is then above the next code. A stream is decoded as if a clear code
-  // came before its first code.
-  size_t code = clearCode;
-  do {
-    // The clear and end codes each checked by itself: clang would join the
-    // two compares into one branch, built of two flags set and combined.
-    if (code == clearCode) [[unlikely]] {
-      codeWidth = initialWidth;
-      widthLimit = 1u << codeWidth;
-      nextCode = endCode;
-      continue;
+  bits.Accumulator = state.Bits.Accumulator;
+  bits.Count = state.Bits.Count;
+  bits.Next = state.Bits.Next;
+  bits.SafeEnd = state.Bits.SafeEnd;
+  StringParts<Chunk> prev;
+  prev.LastChunk = state.Prev.LastChunk;
+  prev.Length = state.Prev.Length;
+  prev.ChunkPrefix = state.Prev.ChunkPrefix;
+  size_t prevCode = state.PrevCode;
+  size_t nextCode = state.NextCode;
+  unsigned codeWidth = state.CodeWidth;
+  size_t codeMask = state.CodeMask;
+  uint8_t* out = state.Out;
+  uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
+  LoopStop stop;
+  auto decodeOneCode = [&]() __attribute__((always_inline)) {
+    if (!TopUpFast(bits, codeWidth)) [[unlikely]] {
+      stop = LoopStop::kFewBits;
+      return false;
     }
-    if (code == endCode) [[unlikely]] {
-      GiveBackUnusedBytes(bits);
-      break;
+    const size_t code = TakeCode(bits, codeWidth, codeMask);
+
+    // The clear and end codes in one compare: the end code is the clear
+    // code's next.
+    if (code - clearCode < 2) [[unlikely]] {
+      stop = code == clearCode ? LoopStop::kClearCode : LoopStop::kEndCode;
+      return false;
     }
     if (code > nextCode) [[unlikely]] {
-      GiveBackUnusedBytes(bits);
-      SetLoadStatus(kLoadDamaged);
-      break;
+      stop = LoopStop::kCodeAboveNext;
+      return false;
     }
 
     const uint8_t first = Lzw.FirstIndex[code];
     SetString<Chunk>(nextCode, Extended<Chunk>(prev, prevCode, first));
     ++nextCode;
-    if (nextCode == widthLimit) [[unlikely]] {
+    if (nextCode > codeMask) [[unlikely]] {
       if (codeWidth < kMaxCodeSize + 1) {
         ++codeWidth;
-        widthLimit <<= 1;
+        codeMask = codeMask << 1 | 1;
       } else {
         // The table is full: codes go on at 12 bits and add nothing, their
         // entries going to the spare one, and each comes back here.
         nextCode = kTableSize;
-        widthLimit = kTableSize + 1;
       }
     }
     // The entry that the next code makes begins as this code's string.
@@ -448,11 +443,73 @@ template <class Chunk>
     prev = string;
     prevCode = code;
     if (out >= handOverAt) [[unlikely]] {
-      Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
-      out = Lzw.OutputArea;
+      stop = LoopStop::kAreaFull;
+      return false;
     }
-  } while (ReadCode(bits, codeWidth, code));
-  if (out > Lzw.OutputArea) Sink(Lzw.OutputArea, static_cast<uint16_t>(out - Lzw.OutputArea));
+    return true;
+  };
+  // Two codes a trip round the loop in WebAssembly: V8 checks the stack on
+  // every loop's back edge.
+  for (;;) {
+    if (!decodeOneCode()) break;
+#if defined(__wasm__)
+    if (!decodeOneCode()) break;
+#endif
+  }
+  state.Bits.Accumulator = bits.Accumulator;
+  state.Bits.Count = bits.Count;
+  state.Bits.Next = bits.Next;
+  state.Prev.LastChunk = prev.LastChunk;
+  state.Prev.Length = prev.Length;
+  state.Prev.ChunkPrefix = prev.ChunkPrefix;
+  state.PrevCode = prevCode;
+  state.NextCode = nextCode;
+  state.CodeWidth = codeWidth;
+  state.CodeMask = codeMask;
+  state.Out = out;
+  return stop;
+}
+
+// One loop: the image's codes read, checked and decoded in turn, the loop
+// of each build (DecodeCodesOfBuild) stopping for the slow paths.
+//
+// The code after a clear code starts the strings anew: it must be a colour
+// index, and there is no string before it to make an entry from. The table
+// therefore starts one entry early, at the end code's own, which no code
+// ever reads: that code takes the ordinary way, its entry goes there, and
+// the next one is the first free code. A code at or above the first free
+// code is then above the next code. A stream is decoded as if a clear code
+// came before its first code.
+template <class Chunk, LoopStop (*DecodeCodesOfBuild)(DecodingState<Chunk>&, size_t)>
+[[gnu::always_inline]] inline void DecodeInOneLoop(uint16_t codeSize) {
+  const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
+  const unsigned initialWidth = codeSize + 1u;
+  SetRootStrings<Chunk>(clearCode);
+
+  DecodingState<Chunk> state{};
+  state.Out = Lzw.OutputArea;
+  SetSafeEnd(state.Bits, 0);
+  LoopStop stop = LoopStop::kClearCode;
+  for (;;) {
+    if (stop == LoopStop::kClearCode) {
+      state.CodeWidth = initialWidth;
+      state.CodeMask = (size_t{1} << initialWidth) - 1;
+      state.NextCode = clearCode + 1u;
+    } else if (stop == LoopStop::kFewBits) {
+      TakeBytesOneByOne(state.Bits, state.CodeWidth);
+      if (state.Bits.Count < state.CodeWidth) break;  // the data end first
+    } else if (stop == LoopStop::kAreaFull) {
+      Sink(Lzw.OutputArea, static_cast<uint16_t>(state.Out - Lzw.OutputArea));
+      state.Out = Lzw.OutputArea;
+    } else {
+      GiveBackUnusedBytes(state.Bits);
+      if (stop == LoopStop::kCodeAboveNext) SetLoadStatus(kLoadDamaged);
+      break;
+    }
+    stop = DecodeCodesOfBuild(state, clearCode);
+  }
+  if (state.Out > Lzw.OutputArea)
+    Sink(Lzw.OutputArea, static_cast<uint16_t>(state.Out - Lzw.OutputArea));
 }
 
 // Two passes, each a loop of its own that holds few values and calls
@@ -601,7 +658,7 @@ template <class Chunk>
   while (more) {
     const CodesEnd end = ReadCodes(reader);
     if (end == CodesEnd::kTakeBytes) {
-      reader.Bits = TakeBytesOneByOne(reader.Bits, reader.Width);
+      TakeBytesOneByOne(reader.Bits, reader.Width);
       if (reader.Bits.Count >= reader.Width) continue;
       more = false;  // the data end first
     } else if (end == CodesEnd::kEndCode || end == CodesEnd::kDamaged) {
@@ -631,7 +688,7 @@ template <class Chunk>
 }
 
 // DecodeImage's work, compiled into each of its builds.
-template <class Chunk, bool kTwoPasses>
+template <void (*DecodeOfCodeSize)(uint16_t)>
 [[gnu::always_inline]] inline void DecodeImageData() {
   uint16_t codeSize = ReadByte();
   if (GetLoadStatus() != kLoadOk) return;
@@ -639,21 +696,26 @@ template <class Chunk, bool kTwoPasses>
     SetLoadStatus(kLoadDamaged);
     return;
   }
-  if constexpr (kTwoPasses)
-    DecodeInTwoPasses(codeSize);
-  else
-    DecodeInOneLoop<Chunk>(codeSize);
+  DecodeOfCodeSize(codeSize);
 }
 
 // The builds, each a function of its own: the one loop in the baseline and
 // the wide build, the two passes in the baseline build.
-[[gnu::noinline]] void DecodeImageDataBaseline() { DecodeImageData<BaselineChunk, false>(); }
-[[gnu::noinline]] void DecodeImageDataBaselineTwoPasses() {
-  DecodeImageData<BaselineChunk, true>();
+[[gnu::noinline]] LoopStop DecodeCodesBaseline(DecodingState<BaselineChunk>& state,
+                                               size_t clearCode) {
+  return DecodeCodes<BaselineChunk>(state, clearCode);
 }
+[[gnu::noinline]] void DecodeImageDataBaseline() {
+  DecodeImageData<DecodeInOneLoop<BaselineChunk, DecodeCodesBaseline>>();
+}
+[[gnu::noinline]] void DecodeImageDataBaselineTwoPasses() { DecodeImageData<DecodeInTwoPasses>(); }
 #if VEDIGRA_WIDE_BUILD
+[[gnu::noinline]] VEDIGRA_WIDE_TARGET LoopStop DecodeCodesWide(DecodingState<WideChunk>& state,
+                                                               size_t clearCode) {
+  return DecodeCodes<WideChunk>(state, clearCode);
+}
 [[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() {
-  DecodeImageData<WideChunk, false>();
+  DecodeImageData<DecodeInOneLoop<WideChunk, DecodeCodesWide>>();
 }
 #endif
 
