@@ -18,8 +18,8 @@
 // with Esc. An input of an even length runs the inner loops' wide build,
 // where the processor has it, and one of an odd length the baseline build
 // (base/processor.h), which the page's modules are compiled from; one of a
-// length of 3 mod 4 decodes the LZW in two passes, as the page's modules do
-// (ChooseTwoPassDecoding), the others in one loop.
+// length of 3 mod 4 decodes the LZW in two passes (ChooseTwoPassDecoding), the
+// others in one loop, as the page's modules do.
 
 #include <unistd.h>
 

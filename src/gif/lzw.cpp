@@ -719,13 +719,9 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
 }
 #endif
 
-// Two passes where WebAssembly's compilers build the loop; natively one loop
-// is faster.
-#if defined(__wasm__)
-bool TwoPasses = true;
-#else
+// The one loop, natively and in WebAssembly: with no call in it, it is the
+// faster of the two in V8's code too (ChooseTwoPassDecoding picks the other).
 bool TwoPasses = false;
-#endif
 
 #pragma GCC diagnostic pop
 
