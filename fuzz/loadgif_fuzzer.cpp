@@ -17,9 +17,7 @@
 // Once the script is used up every prompt is answered yes and the view ends
 // with Esc. An input of an even length runs the inner loops' wide build,
 // where the processor has it, and one of an odd length the baseline build
-// (base/processor.h), which the page's modules are compiled from; one of a
-// length of 3 mod 4 decodes the LZW in two passes (ChooseTwoPassDecoding), the
-// others in one loop, as the page's modules do.
+// (base/processor.h), which the page's modules are compiled from.
 
 #include <unistd.h>
 
@@ -160,7 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CurrentScript = {data + fileSize, scriptSize, 0};
   fuzz.frontend.Reset();
   processor::ChooseWideBuild(size % 2 == 0);
-  ChooseTwoPassDecoding(size % 4 == 3);
   pc::Machine& machine = *fuzz.machine;
   while (machine.KeyWaiting()) machine.bios().ReadKeystroke();  // nothing from the input before
   {

@@ -343,10 +343,6 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   return code;
 }
 
-// The decoding loop, in one of two shapes: one loop for the whole image, or
-// two passes. Both share the bit reader and the string's parts above, and
-// the tests run both.
-
 // What the decoding loop carries from one code to the next, and where it
 // leaves it when it stops.
 template <class Chunk>
@@ -512,181 +508,6 @@ template <class Chunk, LoopStop (*DecodeCodesOfBuild)(DecodingState<Chunk>&, siz
     Sink(Lzw.OutputArea, static_cast<uint16_t>(state.Out - Lzw.OutputArea));
 }
 
-// Two passes, each a loop of its own that holds few values and calls
-// nothing: the first reads a batch of codes and checks them, with the bit
-// reader's state; the second makes the table's entries and writes the
-// strings, with the previous string and the output. The bit reader's slow
-// path and the hand-over to the sink are called between the loops' runs:
-// WebAssembly's compilers keep a value that is live across a call in a loop
-// on the stack for the whole loop, and give a loop about eleven registers,
-// which the single loop's values outnumber. A batch also ends at a clear
-// code, so that the second pass never sees one, and its codes are followed
-// by kBatchEnd, which no code reaches.
-constexpr size_t kBatchSize = 4096;
-constexpr uint16_t kBatchEnd = kTableSize;
-uint16_t Batch[kBatchSize + 1];
-
-// The first pass's state, kept from one run to the next.
-struct CodeReader {
-  CodeBits Bits;
-  unsigned Width;
-  size_t Mask;      // a code's bits; the width grows when the next free code passes it
-  size_t NextCode;  // the next free code
-  size_t ClearCode;
-  uint16_t* At;  // the next code's place in Batch
-};
-
-// Why a run of the first pass stopped.
-enum class CodesEnd : uint8_t { kBatchFull, kTakeBytes, kClearCode, kEndCode, kDamaged };
-
-// The table starts anew, after a clear code and before a stream's first
-// code, one entry early as in DecodeInOneLoop.
-void StartTable(CodeReader& reader, unsigned initialWidth) {
-  reader.Width = initialWidth;
-  reader.Mask = (size_t{1} << initialWidth) - 1;
-  reader.NextCode = reader.ClearCode + 1;
-}
-
-// Reads codes into Batch up to its end, a clear or end code, a code above
-// the next free one, or bytes the slow path must take. The next free code
-// counts on as the second pass's does: each code adds an entry.
-[[gnu::noinline]] CodesEnd ReadCodes(CodeReader& reader) {
-  CodeBits bits = reader.Bits;
-  unsigned width = reader.Width;
-  size_t mask = reader.Mask;
-  size_t nextCode = reader.NextCode;
-  const size_t clearCode = reader.ClearCode;
-  uint16_t* at = reader.At;
-  CodesEnd end = CodesEnd::kBatchFull;
-  while (at != Batch + kBatchSize) {
-    if (!TopUpFast(bits, width)) [[unlikely]] {
-      end = CodesEnd::kTakeBytes;
-      break;
-    }
-    const size_t code = TakeCode(bits, width, mask);
-    if (code == clearCode) [[unlikely]] {
-      end = CodesEnd::kClearCode;
-      break;
-    }
-    if (code == clearCode + 1) [[unlikely]] {
-      end = CodesEnd::kEndCode;
-      break;
-    }
-    if (code > nextCode) [[unlikely]] {
-      end = CodesEnd::kDamaged;
-      break;
-    }
-    *at++ = static_cast<uint16_t>(code);
-    ++nextCode;
-    if (nextCode > mask) [[unlikely]] {
-      if (width < kMaxCodeSize + 1) {
-        ++width;
-        mask = mask << 1 | 1;
-      } else {
-        nextCode = kTableSize;  // the table is full
-      }
-    }
-  }
-  reader.Bits = bits;
-  reader.Width = width;
-  reader.Mask = mask;
-  reader.NextCode = nextCode;
-  reader.At = at;
-  return end;
-}
-
-// The second pass's state, kept from one run to the next.
-template <class Chunk>
-struct StringWriter {
-  StringParts<Chunk> Prev;  // the previous code's string
-  size_t PrevCode;
-  size_t NextCode;     // the next free code, or the spare entry of a full table
-  const uint16_t* At;  // the next code's place in Batch
-  uint8_t* Out;
-};
-
-// Writes the strings of Batch's codes up to kBatchEnd, or until the output
-// is due to be handed over, each code's entry made as in DecodeInOneLoop. The
-// entry of the code after a clear code, made from whatever string came
-// before, goes to the end code's place, unread.
-template <class Chunk>
-[[gnu::always_inline]] inline void WriteStrings(StringWriter<Chunk>& writer) {
-  StringParts<Chunk> prev = writer.Prev;
-  size_t prevCode = writer.PrevCode;
-  size_t nextCode = writer.NextCode;
-  const uint16_t* at = writer.At;
-  uint8_t* out = writer.Out;
-  uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
-  for (size_t code; (code = *at) != kBatchEnd;) {
-    ++at;
-    const uint8_t first = Lzw.FirstIndex[code];
-    SetString<Chunk>(nextCode, Extended<Chunk>(prev, prevCode, first));
-    nextCode += size_t{nextCode < kTableSize};  // a full table's entries go to the spare one
-    Lzw.FirstIndex[nextCode] = first;
-    const StringParts<Chunk> string = PartsOf<Chunk>(code);
-    WriteString<Chunk>(string, out);
-    out += string.Length;
-    prev = string;
-    prevCode = code;
-    if (out >= handOverAt) [[unlikely]]
-      break;
-  }
-  writer.Prev = prev;
-  writer.PrevCode = prevCode;
-  writer.NextCode = nextCode;
-  writer.At = at;
-  writer.Out = out;
-}
-[[gnu::noinline]] void WriteStringsBaseline(StringWriter<BaselineChunk>& writer) {
-  WriteStrings<BaselineChunk>(writer);
-}
-
-// The baseline build's chunks alone: it is the build of WebAssembly.
-[[gnu::always_inline]] inline void DecodeInTwoPasses(uint16_t codeSize) {
-  const uint16_t clearCode = static_cast<uint16_t>(1 << codeSize);
-  const unsigned initialWidth = codeSize + 1u;
-  SetRootStrings<BaselineChunk>(clearCode);
-  CodeReader reader{};
-  reader.ClearCode = clearCode;
-  reader.At = Batch;
-  SetSafeEnd(reader.Bits, 0);
-  StartTable(reader, initialWidth);  // as if a clear code came first
-  StringWriter<BaselineChunk> writer{};
-  writer.NextCode = reader.NextCode;
-  writer.Out = Lzw.OutputArea;
-  bool more = true;
-  while (more) {
-    const CodesEnd end = ReadCodes(reader);
-    if (end == CodesEnd::kTakeBytes) {
-      TakeBytesOneByOne(reader.Bits, reader.Width);
-      if (reader.Bits.Count >= reader.Width) continue;
-      more = false;  // the data end first
-    } else if (end == CodesEnd::kEndCode || end == CodesEnd::kDamaged) {
-      GiveBackUnusedBytes(reader.Bits);
-      if (end == CodesEnd::kDamaged) SetLoadStatus(kLoadDamaged);
-      more = false;
-    }
-
-    *reader.At = kBatchEnd;
-    writer.At = Batch;
-    for (;;) {
-      WriteStringsBaseline(writer);
-      if (writer.Out >= Lzw.OutputArea + kHandOverSize) {
-        Sink(Lzw.OutputArea, static_cast<uint16_t>(writer.Out - Lzw.OutputArea));
-        writer.Out = Lzw.OutputArea;
-      }
-      if (*writer.At == kBatchEnd) break;
-    }
-    reader.At = Batch;
-    if (end == CodesEnd::kClearCode) {
-      StartTable(reader, initialWidth);
-      writer.NextCode = reader.NextCode;
-    }
-  }
-  if (writer.Out > Lzw.OutputArea)
-    Sink(Lzw.OutputArea, static_cast<uint16_t>(writer.Out - Lzw.OutputArea));
-}
-
 // DecodeImage's work, compiled into each of its builds.
 template <void (*DecodeOfCodeSize)(uint16_t)>
 [[gnu::always_inline]] inline void DecodeImageData() {
@@ -699,8 +520,7 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
   DecodeOfCodeSize(codeSize);
 }
 
-// The builds, each a function of its own: the one loop in the baseline and
-// the wide build, the two passes in the baseline build.
+// The builds, each a function of its own.
 [[gnu::noinline]] LoopStop DecodeCodesBaseline(DecodingState<BaselineChunk>& state,
                                                size_t clearCode) {
   return DecodeCodes<BaselineChunk>(state, clearCode);
@@ -708,7 +528,6 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
 [[gnu::noinline]] void DecodeImageDataBaseline() {
   DecodeImageData<DecodeInOneLoop<BaselineChunk, DecodeCodesBaseline>>();
 }
-[[gnu::noinline]] void DecodeImageDataBaselineTwoPasses() { DecodeImageData<DecodeInTwoPasses>(); }
 #if VEDIGRA_WIDE_BUILD
 [[gnu::noinline]] VEDIGRA_WIDE_TARGET LoopStop DecodeCodesWide(DecodingState<WideChunk>& state,
                                                                size_t clearCode) {
@@ -719,17 +538,9 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
 }
 #endif
 
-// The one loop, natively and in WebAssembly: with no call in it, it is the
-// faster of the two in V8's code too (ChooseTwoPassDecoding picks the other).
-bool TwoPasses = false;
-
 #pragma GCC diagnostic pop
 
 }  // namespace
-
-void ChooseTwoPassDecoding(bool twoPasses) { TwoPasses = twoPasses; }
-
-bool UsesTwoPassDecoding() { return TwoPasses; }
 
 void SetPixelSink(PixelSink sink) {
   Sink = sink;
@@ -742,10 +553,6 @@ void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels) {
 }
 
 void DecodeImage() {
-  if (TwoPasses) {
-    DecodeImageDataBaselineTwoPasses();
-    return;
-  }
 #if VEDIGRA_WIDE_BUILD
   if (processor::UseWideBuild()) {
     DecodeImageDataWide();

@@ -12,13 +12,6 @@ void SetPixelSink(PixelSink sink);
 // read when DecodeImage starts, and so do all strings made from them.
 void SetGreyLevelSink(PixelSink sink, const uint8_t* greyLevels);
 
-// The decoding loop as two passes, one reading the codes and one writing
-// their strings, or as one loop; by default two passes in WebAssembly, whose
-// compilers give a loop fewer registers than the one loop's values, and one
-// loop elsewhere. Both decode alike, and the tests run both.
-void ChooseTwoPassDecoding(bool twoPasses);
-bool UsesTwoPassDecoding();
-
 // Reads the minimum code size and the data sub-blocks from the input's current
 // position up to the end code, and hands every decoded index to the sink.
 // Failures go to LoadStatus. Afterwards the input stands just after the last

@@ -77,19 +77,12 @@ std::string Describe(const Outcome& o) {
 
 class LzwAgainstTextbookTest : public ::testing::Test {
  protected:
-  // Each of the program's decoding loops, the one loop and the two passes,
-  // against the textbook.
   void ExpectSameOutcome(const Bytes& data, const std::string& what) {
     Text<255> path = pc_.Put("DATA.BIN", data);
     Outcome textbook = Decode(path, TextbookDecode);
-    for (bool twoPasses : {false, true}) {
-      ChooseTwoPassDecoding(twoPasses);
-      Outcome program = Decode(path, ProgramDecode);
-      EXPECT_TRUE(program == textbook)
-          << what << (twoPasses ? ", two passes" : ", one loop")
-          << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
-    }
-    ChooseTwoPassDecoding(defaultTwoPasses_);
+    Outcome program = Decode(path, ProgramDecode);
+    EXPECT_TRUE(program == textbook)
+        << what << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
     ++compared_;
   }
   // With the strings carrying levels, the textbook's indices mapped.
@@ -98,16 +91,10 @@ class LzwAgainstTextbookTest : public ::testing::Test {
     Outcome textbook = Decode(path, TextbookDecode);
     for (Bytes& call : textbook.calls)
       for (uint8_t& pixel : call) pixel = RootLevels[pixel];
-    for (bool twoPasses : {false, true}) {
-      ChooseTwoPassDecoding(twoPasses);
-      Outcome program = Decode(path, ProgramDecodeLevels);
-      EXPECT_TRUE(program == textbook)
-          << what << (twoPasses ? ", two passes" : ", one loop")
-          << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
-    }
-    ChooseTwoPassDecoding(defaultTwoPasses_);
+    Outcome program = Decode(path, ProgramDecodeLevels);
+    EXPECT_TRUE(program == textbook)
+        << what << "\n  program:  " << Describe(program) << "\n  textbook: " << Describe(textbook);
   }
-  const bool defaultTwoPasses_ = UsesTwoPassDecoding();
   testing_support::GifPc pc_;
   int compared_ = 0;
 };
@@ -270,8 +257,9 @@ TEST_F(LzwAgainstTextbookTest, EncodedStreamsDecodeAlike) {
 // Streams of valid codes that run on for about a power of two of them, from
 // 1024 to 8192, and then end: with the end code, a clear code and a few
 // more, a code above the next free one (while the table has room for one),
-// or the data's end. Past 4096 codes the table is full. The two passes read
-// codes in batches, and these put a batch's end next to each kind of ending.
+// or the data's end. Past 4096 codes the table is full, and the output is
+// handed over to the sink every 24576 indices or so: these put each kind of
+// ending after every state the decoding loop stops in.
 TEST_F(LzwAgainstTextbookTest, LongStreamsEndingAfterAnyCountDecodeAlike) {
   Random random{19};
   for (int size : {2, 8}) {
