@@ -313,39 +313,24 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
       static_cast<uint16_t>(bits.Next - bits.Count / 8 - Decoder().Input.ReadBuffer);
 }
 
-// Eight bytes from `next` into the accumulator at once, where the safe end
-// lets them be taken and the accumulator holds fewer than eight bits; the
-// place of the next byte to take after them.
-[[gnu::always_inline]] inline const uint8_t* TakeEightBytes(CodeBits& bits, const uint8_t* next) {
+// Eight bytes into the accumulator at once, where SafeEnd lets them be
+// taken and the accumulator holds fewer than eight bits.
+[[gnu::always_inline]] inline void TakeEightBytes(CodeBits& bits) {
   uint64_t bytes;
-  std::memcpy(&bytes, next, sizeof bytes);
+  std::memcpy(&bytes, bits.Next, sizeof bytes);
   bits.Accumulator |= bytes << bits.Count;
-  next += (63 - bits.Count) / 8;
+  bits.Next += (63 - bits.Count) / 8;
   bits.Count |= 56;  // plus 8 for each byte taken
-  return next;
 }
-
-#if defined(__wasm__)
-// In WebAssembly the decoding loop's next byte to take while it runs, in
-// memory: read and written only when the accumulator runs low, about one
-// code in four, where a register for it would be one value fewer in
-// registers on every code (V8 gives the loop fewer registers than it has
-// values). Volatile, so that the compiler does not hold it in a local.
-// Natively it stays in a register: the store and load on each eight-byte
-// take would lie on the loop's longest chain.
-const uint8_t* volatile LoopNextByte;
-#endif
 
 // At least `width` bits in the accumulator, eight bytes taken at once where
 // it holds fewer; false when they must be taken one byte at a time
-// (TakeBytesOneByOne). `nextByte` is where the next byte to take is held.
-template <class NextByte>
-[[gnu::always_inline]] inline bool TopUpFast(CodeBits& bits, unsigned width, NextByte& nextByte) {
+// (TakeBytesOneByOne).
+[[gnu::always_inline]] inline bool TopUpFast(CodeBits& bits, unsigned width) {
   if (bits.Count < width) {
-    const uint8_t* const next = nextByte;
-    if (bits.SafeEnd - next < 8) [[unlikely]]
+    if (bits.SafeEnd - bits.Next < 8) [[unlikely]]
       return false;
-    nextByte = TakeEightBytes(bits, next);
+    TakeEightBytes(bits);
   }
   return true;
 }
@@ -394,20 +379,14 @@ enum class LoopStop : uint8_t {
 // reads its first index from the table either way.
 template <class Chunk>
 [[gnu::always_inline]] inline LoopStop DecodeCodes(DecodingState<Chunk>& state, size_t clearCode) {
-  // Held in registers while the loop runs (in WebAssembly all but the next
-  // byte to take, in LoopNextByte), each in a variable of its own (gcc keeps
-  // a record as large as the state in memory), and taken and left a field at
-  // a time: copied as records, fields written one by one are read back as
-  // vectors, each such load waiting for the stores.
+  // Held in registers while the loop runs, each in a variable of its own (gcc
+  // keeps a record as large as the state in memory), and taken and left a
+  // field at a time: copied as records, fields written one by one are read
+  // back as vectors, each such load waiting for the stores.
   CodeBits bits;
   bits.Accumulator = state.Bits.Accumulator;
   bits.Count = state.Bits.Count;
-#if defined(__wasm__)
-  const uint8_t* volatile& nextByte = LoopNextByte;
-#else
-  const uint8_t* nextByte;
-#endif
-  nextByte = state.Bits.Next;
+  bits.Next = state.Bits.Next;
   bits.SafeEnd = state.Bits.SafeEnd;
   StringParts<Chunk> prev;
   prev.LastChunk = state.Prev.LastChunk;
@@ -421,7 +400,7 @@ template <class Chunk>
   uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
   LoopStop stop;
   auto decodeOneCode = [&]() __attribute__((always_inline)) {
-    if (!TopUpFast(bits, codeWidth, nextByte)) [[unlikely]] {
+    if (!TopUpFast(bits, codeWidth)) [[unlikely]] {
       stop = LoopStop::kFewBits;
       return false;
     }
@@ -475,7 +454,7 @@ template <class Chunk>
   }
   state.Bits.Accumulator = bits.Accumulator;
   state.Bits.Count = bits.Count;
-  state.Bits.Next = nextByte;
+  state.Bits.Next = bits.Next;
   state.Prev.LastChunk = prev.LastChunk;
   state.Prev.Length = prev.Length;
   state.Prev.ChunkPrefix = prev.ChunkPrefix;
