@@ -34,7 +34,6 @@
 #include "display/display.h"
 #include "display/render_state.h"
 #include "gif/gif.h"
-#include "gif/lzw.h"
 #include "platform/frontend.h"
 #include "platform/keystrokes.h"
 #include "platform/machine/bios_firmware.h"
