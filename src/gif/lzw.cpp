@@ -509,7 +509,7 @@ template <class Chunk, LoopStop (*DecodeCodesOfBuild)(DecodingState<Chunk>&, siz
 }
 
 // DecodeImage's work, compiled into each of its builds.
-template <void (*DecodeOfCodeSize)(uint16_t)>
+template <class Chunk, LoopStop (*DecodeCodesOfBuild)(DecodingState<Chunk>&, size_t)>
 [[gnu::always_inline]] inline void DecodeImageData() {
   uint16_t codeSize = ReadByte();
   if (GetLoadStatus() != kLoadOk) return;
@@ -517,7 +517,7 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
     SetLoadStatus(kLoadDamaged);
     return;
   }
-  DecodeOfCodeSize(codeSize);
+  DecodeInOneLoop<Chunk, DecodeCodesOfBuild>(codeSize);
 }
 
 // The builds, each a function of its own.
@@ -526,7 +526,7 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
   return DecodeCodes<BaselineChunk>(state, clearCode);
 }
 [[gnu::noinline]] void DecodeImageDataBaseline() {
-  DecodeImageData<DecodeInOneLoop<BaselineChunk, DecodeCodesBaseline>>();
+  DecodeImageData<BaselineChunk, DecodeCodesBaseline>();
 }
 #if VEDIGRA_WIDE_BUILD
 [[gnu::noinline]] VEDIGRA_WIDE_TARGET LoopStop DecodeCodesWide(DecodingState<WideChunk>& state,
@@ -534,7 +534,7 @@ template <void (*DecodeOfCodeSize)(uint16_t)>
   return DecodeCodes<WideChunk>(state, clearCode);
 }
 [[gnu::noinline]] VEDIGRA_WIDE_TARGET void DecodeImageDataWide() {
-  DecodeImageData<DecodeInOneLoop<WideChunk, DecodeCodesWide>>();
+  DecodeImageData<WideChunk, DecodeCodesWide>();
 }
 #endif
 
