@@ -10,7 +10,8 @@
 // an earlier run, or one that the run ends inside, is gathered pixel by
 // pixel. A row that lies whole in the run goes in steps of four bytes (two
 // in the SSE2 build), its last step's bytes beyond the row's whole bytes
-// stored dark, wherever the run holds all the levels the steps read.
+// stored dark, wherever the run holds all the levels the steps read. In
+// WebAssembly the rows of a sequential image go so in a loop of their own.
 
 #include <algorithm>
 #include <cstring>
@@ -188,9 +189,11 @@ VEDIGRA_WIDE_TARGET inline void StoreRowQuads(uint8_t* at, const uint8_t* levels
 #endif
 
 #if defined(__SSE2__)
-// A whole row of the SSE2 build in RowPairs' steps.
+// A whole row of the SSE2 build in the steps of `pairs` (RowPairs, or a copy
+// of it).
 template <uint16_t ZoomY, uint16_t ZoomX>
-inline void StoreRowPairs(uint8_t* at, const uint8_t* levels, uint16_t cellRow) {
+inline void StoreRowPairs(uint8_t* at, const uint8_t* levels, uint16_t cellRow,
+                          const RowSteps& pairs) {
   constexpr unsigned kPixelsPerByte = 8 / ZoomX;
   const __m128i upper = halftone::RowThresholdsOf(cellRow);
   const __m128i lower = halftone::RowThresholdsOf(ZoomY == 2 ? cellRow + 1 : cellRow);
@@ -200,9 +203,36 @@ inline void StoreRowPairs(uint8_t* at, const uint8_t* levels, uint16_t cellRow) 
     halftone::StoreLitPair(at, pair, upper, mask);
     if constexpr (ZoomY == 2) halftone::StoreLitPair(at + kImageBufferRowBytes, pair, lower, mask);
   };
-  for (unsigned p = 1; p < RowPairs.Count; ++p, at += 2, levels += 2 * kPixelsPerByte)
-    store(0xFFFF);
-  store(RowPairs.LastMask);
+  for (unsigned p = 1; p < pairs.Count; ++p, at += 2, levels += 2 * kPixelsPerByte) store(0xFFFF);
+  store(pairs.LastMask);
+}
+#endif
+
+#if defined(__wasm_simd128__)
+// WebAssembly's rows of a sequential image that lie whole in the run, each
+// in RowPairs' steps, up to the image's last row and while the run holds all
+// the levels the steps read; gives the levels taken. Row, RowOffset and the
+// row's steps are held in locals across the rows: V8 reads a field of memory
+// again after each byte stored, which may alias it, and makes the levels'
+// swizzle order anew outside the innermost loop.
+template <uint16_t ZoomY, uint16_t ZoomX>
+[[gnu::noinline]] unsigned PutSequentialRows(const uint8_t* levels, unsigned count) {
+  RenderState& s = Display().Render;
+  const unsigned width = s.Width;
+  const unsigned lastRow = s.Height - 1u;
+  const RowSteps pairs = RowPairs;
+  const unsigned needed = std::max(width, pairs.Levels);
+  uint8_t* const buffer = Buffer;
+  unsigned row = s.Row;
+  unsigned rowOffset = s.RowOffset;
+  unsigned taken = 0;
+  for (; row < lastRow && count - taken >= needed;
+       ++row, rowOffset += kImageBufferRowBytes * ZoomY, taken += width)
+    StoreRowPairs<ZoomY, ZoomX>(buffer + rowOffset, levels + taken,
+                                static_cast<uint16_t>(row * ZoomY % kCellRows), pairs);
+  s.Row = static_cast<uint16_t>(row);
+  s.RowOffset = static_cast<uint16_t>(rowOffset);
+  return taken;
 }
 #endif
 
@@ -227,7 +257,7 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
 #if defined(__SSE2__)
   if constexpr (!Wide) {
     if (available >= RowPairs.Levels) {
-      if (RowPairs.Count != 0) StoreRowPairs<ZoomY, ZoomX>(row, levels, cellRow);
+      if (RowPairs.Count != 0) StoreRowPairs<ZoomY, ZoomX>(row, levels, cellRow, RowPairs);
       return;
     }
   }
@@ -301,6 +331,13 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
     if (s.Column == s.Width) NextRow<ZoomY>();
   }
   // Column is 0 and nothing is pending from here on.
+#if defined(__wasm_simd128__)
+  if (!s.Complete && !s.Interlaced && RowPairs.Count != 0) {
+    unsigned taken = PutSequentialRows<ZoomY, ZoomX>(levels, count);
+    levels += taken;
+    count = static_cast<uint16_t>(count - taken);
+  }
+#endif
   while (!s.Complete && count >= s.Width) {
     PutWholeRow<ZoomY, ZoomX, Wide>(levels, count);
     levels += s.Width;
