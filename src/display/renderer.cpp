@@ -11,7 +11,7 @@
 // pixel. A row that lies whole in the run goes in steps of four bytes (two
 // in the SSE2 build), its last step's bytes beyond the row's whole bytes
 // stored dark, wherever the run holds all the levels the steps read. In
-// WebAssembly the rows of a sequential image go so in a loop of their own.
+// WebAssembly the rows of each pass go so in a loop of their own.
 
 #include <algorithm>
 #include <cstring>
@@ -209,25 +209,27 @@ inline void StoreRowPairs(uint8_t* at, const uint8_t* levels, uint16_t cellRow,
 #endif
 
 #if defined(__wasm_simd128__)
-// WebAssembly's rows of a sequential image that lie whole in the run, each
-// in RowPairs' steps, up to the image's last row and while the run holds all
-// the levels the steps read; gives the levels taken. Row, RowOffset and the
-// row's steps are held in locals across the rows: V8 reads a field of memory
-// again after each byte stored, which may alias it, and makes the levels'
-// swizzle order anew outside the innermost loop.
+// WebAssembly's rows that lie whole in the run, each in RowPairs' steps, up
+// to the last row of the image's pass (a sequential image is one pass) and
+// while the run holds all the levels the steps read; gives the levels taken.
+// Row, RowOffset and the row's steps are held in locals across the rows: V8
+// reads a field of memory again after each byte stored, which may alias it,
+// and makes the levels' swizzle order anew outside the innermost loop.
 template <uint16_t ZoomY, uint16_t ZoomX>
-[[gnu::noinline]] unsigned PutSequentialRows(const uint8_t* levels, unsigned count) {
+[[gnu::noinline]] unsigned PutRowsOfPass(const uint8_t* levels, unsigned count) {
   RenderState& s = Display().Render;
   const unsigned width = s.Width;
-  const unsigned lastRow = s.Height - 1u;
+  const unsigned height = s.Height;
+  const unsigned rowStep = s.Interlaced ? InterlaceStep[s.Pass] : 1u;
+  const unsigned offsetStep = rowStep * kImageBufferRowBytes * ZoomY;
   const RowSteps pairs = RowPairs;
   const unsigned needed = std::max(width, pairs.Levels);
   uint8_t* const buffer = Buffer;
   unsigned row = s.Row;
   unsigned rowOffset = s.RowOffset;
   unsigned taken = 0;
-  for (; row < lastRow && count - taken >= needed;
-       ++row, rowOffset += kImageBufferRowBytes * ZoomY, taken += width)
+  for (; row + rowStep < height && count - taken >= needed;
+       row += rowStep, rowOffset += offsetStep, taken += width)
     StoreRowPairs<ZoomY, ZoomX>(buffer + rowOffset, levels + taken,
                                 static_cast<uint16_t>(row * ZoomY % kCellRows), pairs);
   s.Row = static_cast<uint16_t>(row);
@@ -331,14 +333,15 @@ template <uint16_t ZoomY, uint16_t ZoomX, bool Wide>
     if (s.Column == s.Width) NextRow<ZoomY>();
   }
   // Column is 0 and nothing is pending from here on.
-#if defined(__wasm_simd128__)
-  if (!s.Complete && !s.Interlaced && RowPairs.Count != 0) {
-    unsigned taken = PutSequentialRows<ZoomY, ZoomX>(levels, count);
-    levels += taken;
-    count = static_cast<uint16_t>(count - taken);
-  }
-#endif
   while (!s.Complete && count >= s.Width) {
+#if defined(__wasm_simd128__)
+    if (RowPairs.Count != 0) {
+      unsigned taken = PutRowsOfPass<ZoomY, ZoomX>(levels, count);
+      levels += taken;
+      count = static_cast<uint16_t>(count - taken);
+      if (count < s.Width) break;
+    }
+#endif
     PutWholeRow<ZoomY, ZoomX, Wide>(levels, count);
     levels += s.Width;
     count = static_cast<uint16_t>(count - s.Width);
