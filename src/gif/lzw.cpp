@@ -103,6 +103,27 @@ constexpr uint16_t kHandOverSize = 24576;
 constexpr uint16_t kSpareRoom = 4096;  // a string begun below the hand-over size fits in it
 constexpr uint16_t kMinCodeSize = 2;
 constexpr uint16_t kMaxCodeSize = 11;
+constexpr unsigned kMaxCodeWidth = kMaxCodeSize + 1;
+
+// How the decoding loop reads its codes. Natively, from a 64-bit accumulator
+// topped up eight bytes at a time straight from the input buffer: gcc holds
+// it, its count and the next byte in registers, and a code's bits come from
+// a register. In WebAssembly, at one bit position over code bytes staged in
+// the decoder's own record: V8 gives the loop twelve registers, and the
+// accumulator's three values, on top of the loop's ten others, were stored
+// and reloaded on every code; the position is one value, a code one load.
+#if defined(__wasm__)
+#define VEDIGRA_LZW_BIT_POSITION 1
+// The code bytes staged for the decoding loop end at kStagedEnd: the bits
+// the last codes left (at most two bytes), those taken one at a time for the
+// next code (at most two), and the rest of a sub-block (at most 255). After
+// them, room for the load of a code that begins in the last byte.
+constexpr size_t kStagedEnd = 2 + 2 + 255;
+constexpr size_t kCodeLoadSize = 4;
+static_assert(7 + kMaxCodeWidth <= 8 * kCodeLoadSize, "a code lies in one load");
+#else
+#define VEDIGRA_LZW_BIT_POSITION 0
+#endif
 
 // The decoder's tables and its output area, in one record: the decoding
 // loop reaches all of them from one base register. The entry after the last
@@ -115,6 +136,11 @@ struct LzwTables {
   uint16_t StringLength[kTableSize + 1];  // indices in the string
   uint16_t ChunkPrefix[kTableSize + 1];   // the code of the string before the last chunk
   uint8_t FirstIndex[kTableSize + 1];     // the string's first index
+#if VEDIGRA_LZW_BIT_POSITION
+  // The code bytes the decoding loop reads, copied from the sub-blocks so
+  // that they lie one after the other, ending at kStagedEnd.
+  uint8_t CodeBytes[kStagedEnd + kCodeLoadSize];
+#endif
   // A last chunk is stored whole, so up to a chunk's size less one bytes
   // beyond a string are written over; the area has room for them after the
   // longest string.
@@ -239,6 +265,116 @@ template <class Chunk>
   }
 }
 
+#if VEDIGRA_LZW_BIT_POSITION
+// The bit reader in WebAssembly: one bit position over the code bytes
+// staged in CodeBytes, which end at kStagedEnd. A code is read by one load
+// at its first byte, whatever the sub-blocks and the input buffer made of
+// the bytes around it; the decoding loop stops when a code would reach
+// beyond the staged bits, and StageCodeBytes stages the next ones. Bytes are
+// staged only from the current sub-block as far as the buffer holds it,
+// after the one or two a code needs across the sub-block's end or a refill;
+// so the staged bytes left whole after the last code lie just before the
+// input position and can be given back.
+//
+// The position counts bits from the memory's start, so that a code's load
+// needs no table address added: a static record lies in the module's first
+// megabytes, far below the 512 MB where eight times an address would wrap.
+inline uintptr_t StagedEndBit() {
+  return 8 * reinterpret_cast<uintptr_t>(Lzw.CodeBytes + kStagedEnd);
+}
+
+struct CodeBits {
+  uintptr_t Position = StagedEndBit();  // the next code's first bit
+  unsigned BlockLeft = 0;               // bytes of the sub-block not yet staged
+};
+
+// One byte the slow way: false when the data end first, at a zero-length
+// sub-block (or the end of the file where a size byte is due) or at the end
+// of the file inside a sub-block.
+bool TakeByte(unsigned& blockLeft, uint8_t& byte) {
+  if (blockLeft == 0) {
+    blockLeft = ReadByte();
+    if (blockLeft == 0) {
+      SetLoadStatus(kLoadDamaged);
+      return false;
+    }
+  }
+  InputState& in = Decoder().Input;
+  if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
+  byte = in.ReadBuffer[in.Position++];
+  --blockLeft;
+  return true;
+}
+
+// The staged bits that the last codes left, moved up to just before the new
+// bytes: first, one at a time, as many as a code of `width` needs, across the
+// end of a sub-block or of the buffer; then the rest of the sub-block that
+// the buffer holds, so that the next codes need no call here until the
+// sub-block's end, and a byte staged ahead is never one after a size byte.
+// False when the data end first. Called between runs of the decoding loop;
+// never inlined, a slow path.
+[[gnu::noinline]] bool StageCodeBytes(CodeBits& bits, unsigned width) {
+  InputState& in = Decoder().Input;
+  const size_t leftFrom = bits.Position / 8 - reinterpret_cast<uintptr_t>(Lzw.CodeBytes);
+  const size_t left = kStagedEnd - leftFrom;  // bytes with a bit left: at most two
+  const size_t bitsLeft = StagedEndBit() - bits.Position;
+  uint8_t taken[2] = {};
+  size_t takenCount = 0;
+  while (bitsLeft + 8 * takenCount < width)
+    if (!TakeByte(bits.BlockLeft, taken[takenCount++])) return false;
+  const size_t rest = std::min<size_t>(bits.BlockLeft, in.FillCount - in.Position);
+  uint8_t* const start = Lzw.CodeBytes + kStagedEnd - (left + takenCount + rest);
+  // The bytes left and those taken are moved two at a time: a copy of a
+  // size known here is a load and a store, one of a size known at run time
+  // a call out of WebAssembly. What they write beyond their bytes, the next
+  // copy or the room after kStagedEnd takes.
+  std::memmove(start, Lzw.CodeBytes + leftFrom, 2);
+  std::memcpy(start + left, taken, 2);
+  std::memcpy(start + left + takenCount, in.ReadBuffer + in.Position, rest);
+  in.Position = static_cast<uint16_t>(in.Position + rest);
+  bits.BlockLeft -= static_cast<unsigned>(rest);
+  bits.Position = 8 * reinterpret_cast<uintptr_t>(start) + bits.Position % 8;
+  return true;
+}
+
+// After the last code: the input goes back to just after the byte that held
+// its last bit.
+void GiveBackUnusedBytes(const CodeBits& bits) {
+  const size_t unused = (StagedEndBit() - bits.Position) / 8;
+  Decoder().Input.Position = static_cast<uint16_t>(Decoder().Input.Position - unused);
+}
+
+// The decoding loop's side: its bits held in a variable of their own while
+// it runs.
+struct LoopBits {
+  uintptr_t Position;
+};
+
+[[gnu::always_inline]] inline LoopBits EnterBits(const CodeBits& bits) { return {bits.Position}; }
+
+[[gnu::always_inline]] inline void LeaveBits(CodeBits& bits, LoopBits loop) {
+  bits.Position = loop.Position;
+}
+
+// The next code, `width` bits, `mask` their low bits set; false when it
+// would reach beyond the staged bits (StageCodeBytes). The code is read
+// before it is known to lie whole in them: the load stays inside CodeBytes
+// either way.
+[[gnu::always_inline]] inline bool NextCode(LoopBits& bits, unsigned width, size_t mask,
+                                            size_t& code) {
+  const unsigned shift = bits.Position % 8;
+  uint32_t bytes;
+  std::memcpy(&bytes, reinterpret_cast<const uint8_t*>(bits.Position / 8), sizeof bytes);
+  if (bits.Position + width > StagedEndBit()) [[unlikely]]
+    return false;
+  code = (bytes >> shift) & mask;
+  bits.Position += width;
+  return true;
+}
+
+// More bits for a code of `width`: false when the data end first.
+bool FetchBits(CodeBits& bits, unsigned width) { return StageCodeBytes(bits, width); }
+#else
 // The bit reader's state, kept in local variables for the whole image.
 // Whole bytes are taken eight at a time straight from the input buffer, as
 // far as both the current sub-block and the buffer's filled part reach: the
@@ -343,6 +479,44 @@ void GiveBackUnusedBytes(const CodeBits& bits) {
   return code;
 }
 
+// The decoding loop's side: the accumulator, its count, the next byte and
+// the safe end held in variables of their own while it runs, taken and left
+// a field at a time (copied as records, fields written one by one are read
+// back as vectors, each such load waiting for the stores).
+using LoopBits = CodeBits;
+
+[[gnu::always_inline]] inline LoopBits EnterBits(const CodeBits& bits) {
+  LoopBits loop;
+  loop.Accumulator = bits.Accumulator;
+  loop.Count = bits.Count;
+  loop.Next = bits.Next;
+  loop.SafeEnd = bits.SafeEnd;
+  return loop;
+}
+
+[[gnu::always_inline]] inline void LeaveBits(CodeBits& bits, const LoopBits& loop) {
+  bits.Accumulator = loop.Accumulator;
+  bits.Count = loop.Count;
+  bits.Next = loop.Next;
+}
+
+// The next code, `width` bits, `mask` their low bits set; false when its
+// bits must be taken one byte at a time (TakeBytesOneByOne).
+[[gnu::always_inline]] inline bool NextCode(LoopBits& bits, unsigned width, size_t mask,
+                                            size_t& code) {
+  if (!TopUpFast(bits, width)) [[unlikely]]
+    return false;
+  code = TakeCode(bits, width, mask);
+  return true;
+}
+
+// More bits for a code of `width`: false when the data end first.
+bool FetchBits(CodeBits& bits, unsigned width) {
+  TakeBytesOneByOne(bits, width);
+  return bits.Count >= width;
+}
+#endif
+
 // What the decoding loop carries from one code to the next, and where it
 // leaves it when it stops.
 template <class Chunk>
@@ -364,7 +538,7 @@ enum class LoopStop : uint8_t {
   kClearCode,
   kEndCode,
   kCodeAboveNext,  // a code beyond the entry being made: the data are damaged
-  kFewBits,        // the next code needs bytes from near the safe end or beyond
+  kFewBits,        // the next code needs bits the loop cannot take (FetchBits)
   kAreaFull,       // the output area has reached the hand-over size
 };
 
@@ -383,11 +557,7 @@ template <class Chunk>
   // keeps a record as large as the state in memory), and taken and left a
   // field at a time: copied as records, fields written one by one are read
   // back as vectors, each such load waiting for the stores.
-  CodeBits bits;
-  bits.Accumulator = state.Bits.Accumulator;
-  bits.Count = state.Bits.Count;
-  bits.Next = state.Bits.Next;
-  bits.SafeEnd = state.Bits.SafeEnd;
+  LoopBits bits = EnterBits(state.Bits);
   StringParts<Chunk> prev;
   prev.LastChunk = state.Prev.LastChunk;
   prev.Length = state.Prev.Length;
@@ -400,11 +570,11 @@ template <class Chunk>
   uint8_t* const handOverAt = Lzw.OutputArea + kHandOverSize;
   LoopStop stop;
   auto decodeOneCode = [&]() __attribute__((always_inline)) {
-    if (!TopUpFast(bits, codeWidth)) [[unlikely]] {
+    size_t code;
+    if (!NextCode(bits, codeWidth, codeMask, code)) [[unlikely]] {
       stop = LoopStop::kFewBits;
       return false;
     }
-    const size_t code = TakeCode(bits, codeWidth, codeMask);
 
     // The clear and end codes in one compare: the end code is the clear
     // code's next.
@@ -421,7 +591,7 @@ template <class Chunk>
     SetString<Chunk>(nextCode, Extended<Chunk>(prev, prevCode, first));
     ++nextCode;
     if (nextCode > codeMask) [[unlikely]] {
-      if (codeWidth < kMaxCodeSize + 1) {
+      if (codeWidth < kMaxCodeWidth) {
         ++codeWidth;
         codeMask = codeMask << 1 | 1;
       } else {
@@ -444,17 +614,17 @@ template <class Chunk>
     }
     return true;
   };
-  // Two codes a trip round the loop in WebAssembly: V8 checks the stack on
+  // Four codes a trip round the loop in WebAssembly: V8 checks the stack on
   // every loop's back edge.
   for (;;) {
     if (!decodeOneCode()) break;
 #if defined(__wasm__)
     if (!decodeOneCode()) break;
+    if (!decodeOneCode()) break;
+    if (!decodeOneCode()) break;
 #endif
   }
-  state.Bits.Accumulator = bits.Accumulator;
-  state.Bits.Count = bits.Count;
-  state.Bits.Next = bits.Next;
+  LeaveBits(state.Bits, bits);
   state.Prev.LastChunk = prev.LastChunk;
   state.Prev.Length = prev.Length;
   state.Prev.ChunkPrefix = prev.ChunkPrefix;
@@ -484,7 +654,9 @@ template <class Chunk, LoopStop (*DecodeCodesOfBuild)(DecodingState<Chunk>&, siz
 
   DecodingState<Chunk> state{};
   state.Out = Lzw.OutputArea;
+#if !VEDIGRA_LZW_BIT_POSITION
   SetSafeEnd(state.Bits, 0);
+#endif
   LoopStop stop = LoopStop::kClearCode;
   for (;;) {
     if (stop == LoopStop::kClearCode) {
@@ -492,8 +664,7 @@ template <class Chunk, LoopStop (*DecodeCodesOfBuild)(DecodingState<Chunk>&, siz
       state.CodeMask = (size_t{1} << initialWidth) - 1;
       state.NextCode = clearCode + 1u;
     } else if (stop == LoopStop::kFewBits) {
-      TakeBytesOneByOne(state.Bits, state.CodeWidth);
-      if (state.Bits.Count < state.CodeWidth) break;  // the data end first
+      if (!FetchBits(state.Bits, state.CodeWidth)) break;  // the data end first
     } else if (stop == LoopStop::kAreaFull) {
       Sink(Lzw.OutputArea, static_cast<uint16_t>(state.Out - Lzw.OutputArea));
       state.Out = Lzw.OutputArea;
