@@ -614,11 +614,16 @@ template <class Chunk>
     }
     return true;
   };
-  // Four codes a trip round the loop in WebAssembly: V8 checks the stack on
-  // every loop's back edge.
+  // Eight codes a trip round the loop in WebAssembly: V8 checks the stack on
+  // every loop's back edge, and moves the values it holds back into their
+  // registers there.
   for (;;) {
     if (!decodeOneCode()) break;
 #if defined(__wasm__)
+    if (!decodeOneCode()) break;
+    if (!decodeOneCode()) break;
+    if (!decodeOneCode()) break;
+    if (!decodeOneCode()) break;
     if (!decodeOneCode()) break;
     if (!decodeOneCode()) break;
     if (!decodeOneCode()) break;
