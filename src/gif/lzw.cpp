@@ -112,8 +112,16 @@ constexpr unsigned kMaxCodeWidth = kMaxCodeSize + 1;
 // the decoder's own record: V8 gives the loop twelve registers, and the
 // accumulator's three values, on top of the loop's ten others, were stored
 // and reloaded on every code; the position is one value, a code one load.
+// A native build may choose the position too (VEDIGRA_LZW_BIT_POSITION=1),
+// as the tests do, to run it under the sanitizers.
+#ifndef VEDIGRA_LZW_BIT_POSITION
 #if defined(__wasm__)
 #define VEDIGRA_LZW_BIT_POSITION 1
+#else
+#define VEDIGRA_LZW_BIT_POSITION 0
+#endif
+#endif
+#if VEDIGRA_LZW_BIT_POSITION
 // The code bytes staged for the decoding loop end at kStagedEnd: the bits
 // the last codes left (at most two bytes), those taken one at a time for the
 // next code (at most two), and the rest of a sub-block (at most 255). After
@@ -121,8 +129,6 @@ constexpr unsigned kMaxCodeWidth = kMaxCodeSize + 1;
 constexpr size_t kStagedEnd = 2 + 2 + 255;
 constexpr size_t kCodeLoadSize = 4;
 static_assert(7 + kMaxCodeWidth <= 8 * kCodeLoadSize, "a code lies in one load");
-#else
-#define VEDIGRA_LZW_BIT_POSITION 0
 #endif
 
 // The decoder's tables and its output area, in one record: the decoding
