@@ -271,6 +271,24 @@ template <class Chunk>
   }
 }
 
+// One byte the slow way: false when the data end first, at a zero-length
+// sub-block (or the end of the file where a size byte is due) or at the end
+// of the file inside a sub-block.
+bool TakeByte(unsigned& blockLeft, uint8_t& byte) {
+  if (blockLeft == 0) {
+    blockLeft = ReadByte();
+    if (blockLeft == 0) {
+      SetLoadStatus(kLoadDamaged);
+      return false;
+    }
+  }
+  InputState& in = Decoder().Input;
+  if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
+  byte = in.ReadBuffer[in.Position++];
+  --blockLeft;
+  return true;
+}
+
 #if VEDIGRA_LZW_BIT_POSITION
 // The bit reader in WebAssembly: one bit position over the code bytes
 // staged in CodeBytes, which end at kStagedEnd. A code is read by one load
@@ -293,24 +311,6 @@ struct CodeBits {
   uintptr_t Position = StagedEndBit();  // the next code's first bit
   unsigned BlockLeft = 0;               // bytes of the sub-block not yet staged
 };
-
-// One byte the slow way: false when the data end first, at a zero-length
-// sub-block (or the end of the file where a size byte is due) or at the end
-// of the file inside a sub-block.
-bool TakeByte(unsigned& blockLeft, uint8_t& byte) {
-  if (blockLeft == 0) {
-    blockLeft = ReadByte();
-    if (blockLeft == 0) {
-      SetLoadStatus(kLoadDamaged);
-      return false;
-    }
-  }
-  InputState& in = Decoder().Input;
-  if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
-  byte = in.ReadBuffer[in.Position++];
-  --blockLeft;
-  return true;
-}
 
 // The staged bits that the last codes left, moved up to just before the new
 // bytes: first, one at a time, as many as a code of `width` needs, across the
@@ -407,25 +407,6 @@ void SetSafeEnd(CodeBits& bits, unsigned blockLeft) {
   bits.BlockLeftAfterSafeEnd = blockLeft - safe;
 }
 
-// One byte the slow way: false when the data end first, at a zero-length
-// sub-block (or the end of the file where a size byte is due) or at the end
-// of the file inside a sub-block.
-bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
-  if (blockLeft == 0) {
-    blockLeft = ReadByte();
-    if (blockLeft == 0) {
-      SetLoadStatus(kLoadDamaged);
-      return false;
-    }
-  }
-  InputState& in = Decoder().Input;
-  if (in.Position >= in.FillCount && !RefillReadBuffer()) return false;
-  bits.Accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.Count;
-  bits.Count += 8;
-  --blockLeft;
-  return true;
-}
-
 // The bits topped up to at least `width` one byte at a time, across the end
 // of a sub-block or of the buffer; fewer when the data end first. Then, as
 // long as the accumulator has room, the rest of the sub-block that the buffer
@@ -438,8 +419,10 @@ bool TakeByte(CodeBits& bits, unsigned& blockLeft) {
   bits.Accumulator &= (uint64_t{1} << bits.Count) - 1;
   in.Position = static_cast<uint16_t>(bits.Next - in.ReadBuffer);
   unsigned blockLeft = static_cast<unsigned>(bits.SafeEnd - bits.Next) + bits.BlockLeftAfterSafeEnd;
-  while (bits.Count < width)
-    if (!TakeByte(bits, blockLeft)) break;
+  for (uint8_t byte; bits.Count < width; bits.Count += 8) {
+    if (!TakeByte(blockLeft, byte)) break;
+    bits.Accumulator |= uint64_t{byte} << bits.Count;
+  }
   while (bits.Count >= width && blockLeft > 0 && bits.Count <= 56 && in.Position < in.FillCount) {
     bits.Accumulator |= uint64_t{in.ReadBuffer[in.Position++]} << bits.Count;
     bits.Count += 8;
